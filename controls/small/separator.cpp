@@ -1,0 +1,4 @@
+// Separator: an etched line pair.
+#include "plugin/classes.h"
+
+BehaviourTable separatorBehaviour = {};

@@ -1,0 +1,309 @@
+// The stand-in host: loads a fresh copy of the plugin, answers its entry-point
+// look-ups, registers its classes, places controls in real windows and drives
+// their behaviour slots, accessors and methods, keeping account of every lock
+// the plugin takes and every event it fires.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/interpose/interposer.h"
+#include "plugin/records.h"
+
+namespace standin {
+
+class Host;
+struct Control;
+struct Window;
+
+// Encoding identifiers the host labels its strings with.
+constexpr uint32_t encodingASCII = 0x600;
+constexpr uint32_t encodingUTF8 = 0x08000100;
+constexpr uint32_t encodingUTF16 = 0x100;
+constexpr uint32_t encodingNone = 0xFFFF;
+constexpr uint32_t windowsEncoding(uint32_t codePage) { return 0xFFFF0000u + codePage; }
+
+// A host string as the plugin sees it: the second word points one byte before
+// the text (at a length byte).
+struct HostStringRecord {
+  uint32_t tag;
+  unsigned char* header;
+};
+
+// Every host handle the plugin can lock: strings, pictures, graphics contexts,
+// receivers, exception objects.
+struct Tracked {
+  enum Kind { String, Picture, Graphics, Receiver, Exception, Object } kind;
+  std::string name;       // text of a string, class of an object
+  int pluginLocks = 0;    // locks the plugin holds (taken minus given back)
+  int descriptionLocks = 0;  // pictures: lockPictureDescription minus unlock
+  bool implementsInterface = true;  // receivers: has "PerformAction"
+  virtual ~Tracked() = default;
+};
+
+struct StringObject : Tracked {
+  HostStringRecord record;
+  std::vector<unsigned char> storage;
+  uint32_t encoding = encodingUTF8;
+};
+
+struct PictureObject : Tracked {
+  int width = 0, height = 0;
+  uint8_t flagByte = 0;     // byte 20 of the description
+  HBITMAP bitmap = nullptr;  // 32-bit DIB
+  uint32_t* bits = nullptr;
+};
+
+struct GraphicsObject : Tracked {
+  enum Mode { Redraw, Own, Offscreen } mode;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  uint32_t* bits = nullptr;
+  int width = 0, height = 0;
+  int originH = 0, originV = 0;
+  Control* control = nullptr;  // Redraw and Own
+  bool ended = false;
+  // DC state when lent, to check that the plugin gives it back unchanged.
+  HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
+  COLORREF textColor = 0;
+  int bkMode = 0;
+  UINT textAlign = 0;
+  bool hadClip = false;
+  RECT clipBox{};
+
+  COLORREF pixel(int x, int y) const;  // device coordinates
+};
+
+// An off-screen graphics context whose device coordinates equal the window's.
+using Offscreen = GraphicsObject;
+
+// One firing of a user event, or one thing the host was asked to do.
+struct LogEntry {
+  std::string kind;   // "event", "invalidate", "exception", "perform", "accelerator"
+  std::string name;   // event name, exception class, receiver name, accelerator text
+  Control* control = nullptr;
+  std::vector<int32_t> args;
+};
+
+using Handler = std::function<uint32_t(Control&, const std::vector<int32_t>&)>;
+
+struct Window {
+  HWND hwnd = nullptr;
+  HWND tabControl = nullptr;
+  int width = 0, height = 0;
+  HDC canvasDC = nullptr;
+  HBITMAP canvas = nullptr;
+  HGDIOBJ oldCanvas = nullptr;
+  uint32_t* bits = nullptr;
+
+  COLORREF pixel(int x, int y) const;
+  void fill(COLORREF color);
+  void fill(RECT r, COLORREF color);
+};
+
+struct Control {
+  Host* host = nullptr;
+  ControlDefinition* record = nullptr;
+  std::string className;
+  uint8_t* block = nullptr;  // the control instance
+  ControlInstance instance() const { return block; }
+  Rect bounds{};
+  bool enabled = true;
+  bool visible = true;
+  bool tabPanelVisible = true;
+  Window* window = nullptr;
+  HWND hwnd = nullptr;
+  int invalidations = 0;
+  bool destroyed = false;
+  std::map<std::string, Handler> handlers;
+
+  uint8_t* data() const;  // instance data, at the offset the host gave the class
+  template <class T>
+  T field(uint32_t offset) const {
+    T v;
+    memcpy(&v, data() + offset, sizeof v);
+    return v;
+  }
+  template <class T>
+  void setField(uint32_t offset, T v) {
+    memcpy(data() + offset, &v, sizeof v);
+  }
+
+  // Attach a user handler; the result is the handler's answer (Boolean events).
+  void on(const std::string& event, Handler handler) { handlers[event] = std::move(handler); }
+  void on(const std::string& event, uint32_t answer = 0) {
+    handlers[event] = [answer](Control&, const std::vector<int32_t>&) { return answer; };
+  }
+  RECT windowsRect() const { return RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}; }
+};
+
+struct PlaceOptions {
+  bool inTabControl = false;
+  bool enabled = true;
+  Window* window = nullptr;  // default: the host's first window
+};
+
+class Host {
+ public:
+  Host();
+  ~Host();
+
+  // --- set-up, before start() ---
+  double version = 2007.04;
+  bool inRuntime = false;
+  Host& without(const std::string& entryPoint) {
+    removed_.insert(entryPoint);
+    return *this;
+  }
+  Host& restore(const std::string& entryPoint) {
+    removed_.erase(entryPoint);
+    return *this;
+  }
+  // Loads the plugin (if not yet loaded), installs the interposer and calls
+  // QIXOPluginMain with the resolver.
+  void start();
+
+  interpose::Interposer& calls() { return interposer_; }
+  HMODULE module() const { return module_; }
+
+  // --- what the plugin did at start ---
+  std::vector<std::string> startLog;  // "version 9", "register BevelButton", ...
+  int announcedVersion = -1;
+  std::vector<ControlDefinition*> registered;
+  ControlDefinition* record(const std::string& className) const;
+  uint32_t instanceOffset = 32;  // written into word 15 of every record
+  // How often the resolver was asked for each name.
+  std::map<std::string, int> lookups;
+
+  // --- host data the plugin asks for ---
+  std::string defaultFont = "System";
+  int32_t defaultFontSize = 0;
+  std::string defaultCaption = "Untitled";
+  std::map<std::string, std::string> constants;  // "#name" -> text
+  int32_t charset = 0;
+  uint32_t ticks = 1;  // the host's "Ticks" global method
+  int ticksCalls = 0;
+
+  // --- host objects ---
+  HostString string(const std::string& text, uint32_t encoding = encodingUTF8);
+  HostPicture picture(int width, int height, COLORREF color, uint8_t flagByte = 0);
+  HostObject receiver(const std::string& name, bool implementsPerformAction = true);
+  Tracked* tracked(void* handle) const;
+  std::string text(HostString s) const;  // "" for null
+  int locks(void* handle) const;          // plugin's locks on a handle
+  int descriptionLocks(HostPicture p) const;
+
+  // --- windows and controls ---
+  Window& window(int width = 240, int height = 160, COLORREF background = RGB(0x12, 0x34, 0x56));
+  Window& mainWindow();
+  Control& place(const std::string& className, int left, int top, int width, int height,
+                 PlaceOptions options = {});
+  void destroy(Control& c);
+  void setBounds(Control& c, int left, int top, int width, int height);
+
+  // --- properties and methods ---
+  const PropertyRecord* property(const Control& c, const std::string& name) const;
+  void setInt(Control& c, const std::string& name, int32_t value);
+  void setBool(Control& c, const std::string& name, bool value);
+  void setHandle(Control& c, const std::string& name, void* value);  // strings and pictures
+  uint32_t get(Control& c, const std::string& name);  // string results: the host takes the lock
+  void* methodEntry(const Control& c, const std::string& declaration, bool assignForm = false) const;
+
+  // --- behaviour slots (each checked for GDI and graphics-context balance) ---
+  void paint(Control& c);                         // redraw through a redraw context
+  void paintNull(Control& c);                     // paint with no graphics context
+  void paintOffscreen(Control& c, Offscreen& g);  // into an off-screen context
+  // An off-screen context of its own size, addressed in window coordinates,
+  // reporting (originH, originV) through QIXOGetGraphicsOrigin. Owned by the host.
+  Offscreen& offscreen(int width, int height, int originH = 0, int originV = 0,
+                       COLORREF background = RGB(0x12, 0x34, 0x56));
+  bool mouseDown(Control& c, int x, int y);
+  void mouseDrag(Control& c, int x, int y);
+  void mouseUp(Control& c, int x, int y);
+  void mouseMove(Control& c, int x, int y);
+  void mouseEnter(Control& c);
+  void mouseExit(Control& c);
+  bool keyDown(Control& c, int charCode);
+  void focusGained(Control& c);
+  void focusLost(Control& c);
+  void idle(Control& c);
+  void actionRequested(Control& c);
+  bool acceptsFocus(Control& c);
+  void constantChanged(Control& c);
+  void placedInEditor(Control& c);
+  // Run any plugin code with the same checks (accessors, methods).
+  void call(const char* what, const std::function<void()>& fn);
+
+  // --- the log ---
+  std::vector<LogEntry> log;
+  std::vector<LogEntry> events(const Control* c = nullptr) const;  // kind "event" only
+  std::vector<std::string> eventNames(const Control* c = nullptr) const;
+  std::vector<std::string> raisedExceptions() const;
+  void clearLog() { log.clear(); }
+
+  // Problems found so far: unbalanced locks, leaked GDI objects, DC state not
+  // restored, graphics contexts not released, bad handles. shutdown() adds the
+  // end-of-test checks.
+  std::vector<std::string> violations;
+  // Destroys the remaining controls, checks that every lock was given back and
+  // nothing the plugin created is alive, unloads the plugin. Returns violations.
+  std::vector<std::string> shutdown();
+
+  static Host* current();
+
+  // Entry points, public so the resolver table in host.cpp can reach them.
+  struct Entries;
+  void* resolve(const char* name);
+  Control* controlOf(ControlInstance instance) const;
+  GraphicsObject* newGraphics(GraphicsObject::Mode mode, Control* c, int width, int height);
+  void endGraphics(GraphicsObject* g);
+  void lendCheck(GraphicsObject* g);
+  void checkRestored(GraphicsObject* g, const char* where);
+  void lock(void* handle, const char* entry);
+  void unlock(void* handle, const char* entry);
+  void* eventHandler(ControlInstance instance, uint32_t word);
+  uint32_t fire(int thunk, ControlInstance instance, int32_t a, int32_t b);
+  std::string eventNameOfWord(uint32_t word) const;
+
+ private:
+  void loadPlugin();
+  void unloadPlugin();
+  void beginCallback();
+  void endCallback(const char* what);
+  void copyIn(GraphicsObject* g);
+  void copyOut(GraphicsObject* g);
+
+  HMODULE module_ = nullptr;
+  interpose::Interposer interposer_;
+  std::set<std::string> removed_;
+  std::vector<std::unique_ptr<Tracked>> objects_;
+  std::map<void*, Tracked*> handles_;
+  std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::map<uint32_t, std::string> eventWords_;
+  uint32_t nextEventWord_ = 0x4E560001;
+  int callbackDepth_ = 0;
+  std::set<GraphicsObject*> liveOwn_;
+  struct ThunkBinding {
+    Control* control;
+    std::string event;
+    int argCount;
+  };
+  std::vector<ThunkBinding> thunks_;
+  bool shutDown_ = false;
+};
+
+// Pixel helpers.
+inline COLORREF sysColor(int index) { return GetSysColor(index) & 0xFFFFFF; }
+std::string colorName(COLORREF c);
+
+}  // namespace standin

@@ -1,0 +1,95 @@
+// Import-table interposer for the plugin module: records the plugin's Windows
+// calls, keeps account of the GDI objects, menus and theme handles it creates,
+// and replaces the few calls that a test must control (clock, keys, platform,
+// code page, menu choice, the visual-styles library).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace interpose {
+
+// One recorded call. Integer and handle arguments are kept as words; a RECT
+// argument is expanded into its four values (left, top, right, bottom), a
+// point list into its x, y pairs; texts go into `text`.
+struct Call {
+  std::string name;
+  std::vector<long> args;
+  std::string text;
+  long result = 0;
+
+  long arg(size_t i) const { return i < args.size() ? args[i] : 0; }
+};
+
+class Interposer {
+ public:
+  Interposer();
+  ~Interposer();
+
+  // Patches the import address table of `module`; undone by uninstall() or the
+  // destructor. Only one interposer is active at a time.
+  void install(HMODULE module);
+  void uninstall();
+  static Interposer* active();
+
+  // --- the trace ---
+  bool tracing = true;
+  std::vector<Call> trace;
+  void clearTrace() { trace.clear(); }
+  std::vector<Call> calls(const std::string& name) const;
+  size_t count(const std::string& name) const;
+  // Names of the calls in order, restricted to `names` when it is not empty.
+  std::vector<std::string> sequence(const std::set<std::string>& names = {}) const;
+
+  // --- GDI accounting ---
+  // Objects the plugin created and has not deleted yet.
+  std::set<HGDIOBJ> liveObjects;
+  std::set<HMENU> liveMenus;
+  long objectsCreated = 0, objectsDeleted = 0;
+  // Problems found: deleting a stock object, deleting something the plugin did
+  // not create, deleting an object still selected into a watched DC, closing a
+  // theme handle twice, drawing with a closed one.
+  std::vector<std::string> violations;
+  // DCs lent to the plugin; DeleteObject checks that the object is not still
+  // selected into one of them.
+  std::set<HDC> watchedDCs;
+
+  // --- fakes ---
+  bool fakeClock = true;     // GetTickCount reads `ticks`; Sleep advances it and returns at once
+  DWORD ticks = 1000000;
+  bool fakeKeys = true;      // GetKeyState answers from `keysDown`
+  std::set<int> keysDown;
+  DWORD platformId = 0;      // GetVersionExA reports this platform when nonzero
+  UINT acp = 0;              // GetACP answers this when nonzero
+  std::set<UINT> invalidCodePages;  // IsValidCodePage answers FALSE for these
+  bool menuChoiceSet = false;  // TrackPopupMenu returns `menuChoice` without showing a menu
+  UINT menuChoice = 0;
+
+  // Visual styles.
+  bool themeLibraryMissing = false;          // LoadLibraryA of uxtheme fails
+  std::set<std::string> missingThemeEntries;  // GetProcAddress answers null for these
+  bool themeOff = false;                      // IsThemeActive answers 0
+  std::vector<std::string> loadLibraryPaths;  // every path the plugin asked LoadLibraryA for
+  long themeLoads = 0, themeReleases = 0;     // successful uxtheme loads, FreeLibrary calls on it
+  HMODULE themeModule = nullptr;
+  std::map<void*, int> openThemeHandles;      // handle -> times open
+  long themeHandlesOpened = 0, themeHandlesClosed = 0;
+
+  // Real functions, for the hooks and for the host's own use.
+  struct Real;
+
+ private:
+  HMODULE module_ = nullptr;
+  struct Patch {
+    void** slot;
+    void* original;
+  };
+  std::vector<Patch> patches_;
+};
+
+}  // namespace interpose

@@ -1,0 +1,271 @@
+#include "plugin/host_services.h"
+
+namespace {
+
+HostResolver resolverSlot = nullptr;
+
+// One cached host entry point: a non-null answer is kept for good, a null one
+// is asked for again at the next call.
+template <class Fn>
+struct HostEntry {
+  const char* name;
+  Fn fn;
+  Fn get() {
+    if (!fn) fn = reinterpret_cast<Fn>(resolveHostEntry(name));
+    return fn;
+  }
+};
+
+#define HOST_ENTRY(var, type, name) HostEntry<type> var = {name, nullptr}
+
+// A Boolean comes back in the low 8 bits of the result word.
+inline bool lowByte(uint32_t word) { return (word & 0xFF) != 0; }
+
+typedef double (*VersionFn)();
+typedef uint32_t (*BoolFn)();
+typedef void (*RegisterFn)(ControlDefinition*);
+typedef HostString (*StringFn)();
+typedef int32_t (*IntFn)();
+typedef HostString (*StringToStringFn)(HostString);
+typedef void (*HandleFn)(void*);
+typedef void (*DescriptionFn)(HostPicture, void*);
+typedef void (*DrawPictureFn)(HDC, HostPicture, const Rect*, uint32_t);
+typedef const char* (*CStringFn)(HostString);
+typedef uint32_t (*EncodingFn)(HostString);
+typedef void* (*EventInstanceFn)(ControlInstance, uint32_t);
+typedef void* (*InterfaceRoutineFn)(HostObject, const char*, const char*);
+typedef void* (*GlobalMethodFn)(void*, const char*);
+typedef HostObject (*NewInstanceFn)(const char*);
+typedef void (*BoundsFn)(ControlInstance, Rect*);
+typedef uint32_t (*ControlBoolFn)(ControlInstance);
+typedef GraphicsContext (*ControlGraphicsFn)(ControlInstance);
+typedef HDC (*GraphicsDCFn)(GraphicsContext);
+typedef void (*OriginFn)(GraphicsContext, int32_t*, int32_t*);
+typedef HostWindow (*ControlWindowFn)(ControlInstance);
+typedef HWND (*WindowHandleFn)(HostWindow);
+typedef HWND (*ControlHandleFn)(ControlInstance);
+typedef void (*AcceleratorFn)(ControlInstance, HostString);
+
+HOST_ENTRY(qxVersion, VersionFn, "QIXOGetQXVersion");
+HOST_ENTRY(inRuntime, BoolFn, "QIXOinRuntime");
+HOST_ENTRY(registerControl, RegisterFn, "PluginRegisterControl");
+HOST_ENTRY(defaultFont, StringFn, "PluginDefaultControlFont");
+HOST_ENTRY(defaultFontSize, IntFn, "PluginDefaultControlFontSize");
+HOST_ENTRY(defaultCaption, StringFn, "PluginDefaultControlCaption");
+HOST_ENTRY(interpretConstant, StringToStringFn, "PluginInterpretConstantValue");
+HOST_ENTRY(lockString, HandleFn, "QIXOLockString");
+HOST_ENTRY(unlockString, HandleFn, "QIXOUnlockString");
+HOST_ENTRY(lockObject, HandleFn, "QIXOLockObject");
+HOST_ENTRY(unlockObject, HandleFn, "QIXOUnlockObject");
+HOST_ENTRY(lockDescription, DescriptionFn, "lockPictureDescription");
+HOST_ENTRY(unlockDescription, HandleFn, "unlockPictureDescription");
+HOST_ENTRY(drawPicture, DrawPictureFn, "drawPicturePrimitive");
+HOST_ENTRY(stringCString, CStringFn, "StringGetCString");
+HOST_ENTRY(stringEncoding, EncodingFn, "QIXOGetStringEncoding");
+HOST_ENTRY(eventInstance, EventInstanceFn, "GetEventInstance");
+HOST_ENTRY(interfaceRoutine, InterfaceRoutineFn, "GetInterfaceRoutine");
+HOST_ENTRY(globalMethod, GlobalMethodFn, "QIXOLoadGlobalMethod");
+HOST_ENTRY(newInstance, NewInstanceFn, "PluginNewInstance");
+HOST_ENTRY(raiseException, HandleFn, "RuntimeRaiseException");
+HOST_ENTRY(controlBounds, BoundsFn, "GetControlBounds");
+HOST_ENTRY(controlVisible, ControlBoolFn, "GetControlVisible");
+HOST_ENTRY(tabPanelVisible, ControlBoolFn, "GetTabPanelVisible");
+HOST_ENTRY(controlEnabled, ControlBoolFn, "QIXOGetControlEnabled");
+HOST_ENTRY(controlGraphics, ControlGraphicsFn, "QIXOGetControlGraphics");
+HOST_ENTRY(graphicsDC, GraphicsDCFn, "QIXOGraphicsDC");
+HOST_ENTRY(graphicsOrigin, OriginFn, "QIXOGetGraphicsOrigin");
+HOST_ENTRY(invalidateControl, HandleFn, "QIXOInvalidateControl");
+HOST_ENTRY(controlWindow, ControlWindowFn, "getControlWindow");
+HOST_ENTRY(windowHandle, WindowHandleFn, "QIXOGetWindowHandle");
+HOST_ENTRY(controlHandle, ControlHandleFn, "QIXOGetControlHandle");
+HOST_ENTRY(setAccelerator, AcceleratorFn, "QIXOSetAccelerator");
+HOST_ENTRY(win32Charset, IntFn, "QIXOGetWin32Charset");
+
+}  // namespace
+
+void setHostResolver(HostResolver resolver) { resolverSlot = resolver; }
+
+void* resolveHostEntry(const char* name) {
+  return resolverSlot ? resolverSlot(name) : nullptr;
+}
+
+double QIXOGetQXVersion() {
+  auto fn = qxVersion.get();
+  return fn ? fn() : 0.0;
+}
+
+bool QIXOinRuntime() {
+  auto fn = inRuntime.get();
+  return fn ? lowByte(fn()) : false;
+}
+
+void PluginRegisterControl(ControlDefinition* record) {
+  if (auto fn = registerControl.get()) fn(record);
+}
+
+HostString PluginDefaultControlFont() {
+  auto fn = defaultFont.get();
+  return fn ? fn() : nullptr;
+}
+
+int32_t PluginDefaultControlFontSize() {
+  auto fn = defaultFontSize.get();
+  return fn ? fn() : 0;
+}
+
+HostString PluginDefaultControlCaption() {
+  auto fn = defaultCaption.get();
+  return fn ? fn() : nullptr;
+}
+
+HostString PluginInterpretConstantValue(HostString text) {
+  if (auto fn = interpretConstant.get()) return fn(text);
+  // Without the host's interpretation the text stands as it is; the result is
+  // owned all the same.
+  QIXOLockString(text);
+  return text;
+}
+
+void QIXOLockString(HostString s) {
+  if (auto fn = lockString.get()) fn(s);
+}
+
+void QIXOUnlockString(HostString s) {
+  if (auto fn = unlockString.get()) fn(s);
+}
+
+void QIXOLockObject(HostObject o) {
+  if (auto fn = lockObject.get()) fn(o);
+}
+
+void QIXOUnlockObject(HostObject o) {
+  if (auto fn = unlockObject.get()) fn(o);
+}
+
+void lockPictureDescription(HostPicture picture, void* description) {
+  if (auto fn = lockDescription.get()) fn(picture, description);
+}
+
+void unlockPictureDescription(HostPicture picture) {
+  if (auto fn = unlockDescription.get()) fn(picture);
+}
+
+void drawPicturePrimitive(HDC dc, HostPicture picture, const Rect* destination, uint32_t flag) {
+  if (auto fn = drawPicture.get()) fn(dc, picture, destination, flag);
+}
+
+const char* StringGetCString(HostString s) {
+  auto fn = stringCString.get();
+  return fn ? fn(s) : nullptr;
+}
+
+uint32_t QIXOGetStringEncoding(HostString s) {
+  auto fn = stringEncoding.get();
+  return fn ? fn(s) : 0;
+}
+
+void* GetEventInstance(ControlInstance instance, uint32_t hostEventWord) {
+  auto fn = eventInstance.get();
+  return fn ? fn(instance, hostEventWord) : nullptr;
+}
+
+void* GetInterfaceRoutine(HostObject object, const char* interfaceName, const char* method) {
+  auto fn = interfaceRoutine.get();
+  return fn ? fn(object, interfaceName, method) : nullptr;
+}
+
+void* QIXOLoadGlobalMethod(void* context, const char* declaration) {
+  auto fn = globalMethod.get();
+  return fn ? fn(context, declaration) : nullptr;
+}
+
+HostObject PluginNewInstance(const char* className) {
+  auto fn = newInstance.get();
+  return fn ? fn(className) : nullptr;
+}
+
+void RuntimeRaiseException(HostObject exception) {
+  if (auto fn = raiseException.get()) fn(exception);
+}
+
+void GetControlBounds(ControlInstance instance, Rect* bounds) {
+  if (auto fn = controlBounds.get()) fn(instance, bounds);
+}
+
+bool GetControlVisible(ControlInstance instance) {
+  auto fn = controlVisible.get();
+  return fn ? lowByte(fn(instance)) : false;
+}
+
+bool GetTabPanelVisible(ControlInstance instance) {
+  auto fn = tabPanelVisible.get();
+  return fn ? lowByte(fn(instance)) : false;
+}
+
+bool QIXOGetControlEnabled(ControlInstance instance) {
+  auto fn = controlEnabled.get();
+  return fn ? lowByte(fn(instance)) : false;
+}
+
+GraphicsContext QIXOGetControlGraphics(ControlInstance instance) {
+  auto fn = controlGraphics.get();
+  return fn ? fn(instance) : nullptr;
+}
+
+HDC QIXOGraphicsDC(GraphicsContext g) {
+  auto fn = graphicsDC.get();
+  return fn ? fn(g) : nullptr;
+}
+
+void QIXOGetGraphicsOrigin(GraphicsContext g, int32_t* h, int32_t* v) {
+  if (auto fn = graphicsOrigin.get()) fn(g, h, v);
+}
+
+void QIXOInvalidateControl(ControlInstance instance) {
+  if (auto fn = invalidateControl.get()) fn(instance);
+}
+
+HostWindow getControlWindow(ControlInstance instance) {
+  auto fn = controlWindow.get();
+  return fn ? fn(instance) : nullptr;
+}
+
+HWND QIXOGetWindowHandle(HostWindow window) {
+  auto fn = windowHandle.get();
+  return fn ? fn(window) : nullptr;
+}
+
+HWND QIXOGetControlHandle(ControlInstance instance) {
+  auto fn = controlHandle.get();
+  return fn ? fn(instance) : nullptr;
+}
+
+void QIXOSetAccelerator(ControlInstance instance, HostString caption) {
+  if (auto fn = setAccelerator.get()) fn(instance, caption);
+}
+
+int32_t QIXOGetWin32Charset() {
+  auto fn = win32Charset.get();
+  return fn ? fn() : 0;
+}
+
+// --- events ----------------------------------------------------------------
+
+typedef void (*PlainHandler)(ControlInstance);
+typedef uint32_t (*BooleanPointHandler)(ControlInstance, int32_t, int32_t);
+typedef void (*PointHandler)(ControlInstance, int32_t, int32_t);
+
+void fireEvent(ControlInstance instance, const EventRecord& event) {
+  if (auto handler = reinterpret_cast<PlainHandler>(GetEventInstance(instance, event.hostEventWord)))
+    handler(instance);
+}
+
+bool fireBooleanEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {
+  auto handler = reinterpret_cast<BooleanPointHandler>(GetEventInstance(instance, event.hostEventWord));
+  return handler ? lowByte(handler(instance, x, y)) : false;
+}
+
+void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {
+  if (auto handler = reinterpret_cast<PointHandler>(GetEventInstance(instance, event.hostEventWord)))
+    handler(instance, x, y);
+}

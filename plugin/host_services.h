@@ -1,0 +1,57 @@
+// Wrappers of the host's named entry points. Each resolves its name through the
+// host resolver at its first call, keeps a non-null answer and asks again while
+// the answer is null; while the entry point is missing it returns its fallback.
+#pragma once
+
+#include <windows.h>
+
+#include "plugin/records.h"
+
+typedef void* (*HostResolver)(const char* name);
+
+// The resolver slot, written by QIXOPluginMain before anything else.
+void setHostResolver(HostResolver resolver);
+// Looks a name up through the stored resolver; null when there is none.
+void* resolveHostEntry(const char* name);
+
+double QIXOGetQXVersion();
+bool QIXOinRuntime();
+void PluginRegisterControl(ControlDefinition* record);
+HostString PluginDefaultControlFont();        // owned
+int32_t PluginDefaultControlFontSize();
+HostString PluginDefaultControlCaption();     // owned
+HostString PluginInterpretConstantValue(HostString text);  // owned
+void QIXOLockString(HostString s);
+void QIXOUnlockString(HostString s);
+void QIXOLockObject(HostObject o);
+void QIXOUnlockObject(HostObject o);
+void lockPictureDescription(HostPicture picture, void* description);
+void unlockPictureDescription(HostPicture picture);
+void drawPicturePrimitive(HDC dc, HostPicture picture, const Rect* destination, uint32_t flag);
+const char* StringGetCString(HostString s);
+uint32_t QIXOGetStringEncoding(HostString s);
+void* GetEventInstance(ControlInstance instance, uint32_t hostEventWord);
+void* GetInterfaceRoutine(HostObject object, const char* interfaceName, const char* method);
+void* QIXOLoadGlobalMethod(void* context, const char* declaration);
+HostObject PluginNewInstance(const char* className);  // owned
+void RuntimeRaiseException(HostObject exception);
+void GetControlBounds(ControlInstance instance, Rect* bounds);
+bool GetControlVisible(ControlInstance instance);
+bool GetTabPanelVisible(ControlInstance instance);
+bool QIXOGetControlEnabled(ControlInstance instance);
+GraphicsContext QIXOGetControlGraphics(ControlInstance instance);  // owned
+HDC QIXOGraphicsDC(GraphicsContext g);
+void QIXOGetGraphicsOrigin(GraphicsContext g, int32_t* h, int32_t* v);
+void QIXOInvalidateControl(ControlInstance instance);
+HostWindow getControlWindow(ControlInstance instance);
+HWND QIXOGetWindowHandle(HostWindow window);
+HWND QIXOGetControlHandle(ControlInstance instance);
+void QIXOSetAccelerator(ControlInstance instance, HostString caption);
+int32_t QIXOGetWin32Charset();
+
+// Event firing: asks the host for the user's handler of the event and calls it
+// with the control instance first. A missing handler does nothing, and an event
+// with a Boolean result then counts as false.
+void fireEvent(ControlInstance instance, const EventRecord& event);
+bool fireBooleanEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
+void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);

@@ -1,0 +1,93 @@
+#include "support/theme/theme.h"
+
+const char* const themeEntryNames[themeEntryCount] = {
+    "OpenThemeData",       "CloseThemeData",        "GetThemeSysColor",
+    "GetThemeSysColorBrush", "GetThemeColor",       "IsAppThemed",
+    "IsThemeActive",       "IsThemePartDefined",    "DrawThemeBackground",
+    "GetCurrentThemeName", "GetThemeMetric",        "GetThemePartSize",
+    "GetThemeSysSize",     "SetThemeAppProperties", "GetThemeRect",
+    "DrawThemeText",       "DrawThemeParentBackground", "DrawThemeBorder",
+    "GetThemeBackgroundContentRect", "IsThemeBackgroundPartiallyTransparent"};
+
+namespace {
+
+enum Slot { slotOpen = 0, slotClose = 1, slotIsActive = 6, slotDrawBackground = 8, slotDrawParent = 16 };
+
+HMODULE themeModule = nullptr;
+FARPROC themeEntries[themeEntryCount] = {};
+
+typedef ThemeHandle(WINAPI* OpenFn)(HWND, const wchar_t*);
+typedef HRESULT(WINAPI* CloseFn)(ThemeHandle);
+typedef BOOL(WINAPI* IsActiveFn)();
+typedef HRESULT(WINAPI* DrawBackgroundFn)(ThemeHandle, HDC, int, int, const RECT*, const RECT*);
+typedef HRESULT(WINAPI* DrawParentFn)(HWND, HDC, const RECT*);
+
+template <class Fn>
+Fn entry(Slot slot) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(themeEntries[slot]));
+}
+
+// The library is always taken from the Windows system folder, never found by
+// the search path, so a file of the same name elsewhere cannot stand in for it.
+HMODULE loadFromSystemFolder() {
+  static const char fileName[] = "\\uxtheme.dll";
+  char path[MAX_PATH + sizeof(fileName)];
+  UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  for (unsigned i = 0; i < sizeof(fileName); ++i) path[length + i] = fileName[i];
+  return LoadLibraryA(path);
+}
+
+}  // namespace
+
+void loadThemeLibrary() {
+  themeModule = loadFromSystemFolder();
+  if (!themeModule) return;
+  for (int i = 0; i < themeEntryCount; ++i) themeEntries[i] = GetProcAddress(themeModule, themeEntryNames[i]);
+}
+
+void releaseThemeLibrary() {
+  if (themeModule) FreeLibrary(themeModule);
+}
+
+ThemeHandle OpenThemeData(HWND window, const wchar_t* className) {
+  auto fn = entry<OpenFn>(slotOpen);
+  return fn ? fn(window, className) : nullptr;
+}
+
+HRESULT CloseThemeData(ThemeHandle theme) {
+  auto fn = entry<CloseFn>(slotClose);
+  return fn ? fn(theme) : 1;
+}
+
+BOOL IsThemeActive() {
+  auto fn = entry<IsActiveFn>(slotIsActive);
+  return fn ? fn() : 0;
+}
+
+HRESULT DrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect,
+                            const RECT* clip) {
+  auto fn = entry<DrawBackgroundFn>(slotDrawBackground);
+  return fn ? fn(theme, dc, part, state, rect, clip) : 1;
+}
+
+HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect) {
+  auto fn = entry<DrawParentFn>(slotDrawParent);
+  return fn ? fn(window, dc, rect) : 1;
+}
+
+void attachClassTheme(ClassTheme& theme) {
+  loadThemeLibrary();
+  ++theme.instances;
+  ThemeHandle previous = theme.handle;
+  theme.handle = IsThemeActive() ? OpenThemeData(nullptr, theme.className) : nullptr;
+  if (previous) CloseThemeData(previous);
+}
+
+void detachClassTheme(ClassTheme& theme) {
+  if (theme.instances > 0 && --theme.instances == 0 && theme.handle) {
+    CloseThemeData(theme.handle);
+    theme.handle = nullptr;
+  }
+  releaseThemeLibrary();
+}

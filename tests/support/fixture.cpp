@@ -1,0 +1,48 @@
+#include "tests/support/fixture.h"
+
+#include <cstdio>
+
+void HostTest::SetUp() {
+  if (startAtOnce()) host.start();
+}
+
+void HostTest::TearDown() {
+  std::vector<std::string> problems = host.shutdown();
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+}
+
+std::string HostTest::untouchedOutside(const RECT& except, COLORREF background) {
+  const standin::Window& w = host.mainWindow();
+  for (int y = 0; y < w.height; ++y)
+    for (int x = 0; x < w.width; ++x) {
+      POINT p = {x, y};
+      if (PtInRect(&except, p)) continue;
+      if (w.pixel(x, y) != background) {
+        char buf[128];
+        snprintf(buf, sizeof buf, "pixel (%d, %d) is %s", x, y, standin::colorName(w.pixel(x, y)).c_str());
+        return buf;
+      }
+    }
+  return "";
+}
+
+std::string checkRuns(const standin::Window& w, const std::vector<PixelRun>& runs) {
+  for (const PixelRun& r : runs)
+    for (int i = 0; i < r.count; ++i) {
+      int x = r.x0 + i * r.dx, y = r.y0 + i * r.dy;
+      if (w.pixel(x, y) != r.color) {
+        char buf[160];
+        snprintf(buf, sizeof buf, "pixel (%d, %d) is %s, expected %s", x, y,
+                 standin::colorName(w.pixel(x, y)).c_str(), standin::colorName(r.color).c_str());
+        return buf;
+      }
+    }
+  return "";
+}
+
+std::string describe(const interpose::Call& c) {
+  std::string s = c.name + "(";
+  for (size_t i = 0; i < c.args.size(); ++i) s += (i ? ", " : "") + std::to_string(c.args[i]);
+  if (!c.text.empty()) s += (c.args.empty() ? "\"" : ", \"") + c.text + "\"";
+  return s + ")";
+}

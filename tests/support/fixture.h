@@ -1,0 +1,46 @@
+// Test fixture: a fresh stand-in host per test, checked at the end for locks
+// given back, GDI objects deleted, DC state restored and theme handles closed.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+using standin::Control;
+using standin::Host;
+using standin::sysColor;
+
+class HostTest : public ::testing::Test {
+ protected:
+  // Started in SetUp unless a test wants to set the host up first.
+  virtual bool startAtOnce() const { return true; }
+  void SetUp() override;
+  void TearDown() override;
+
+  interpose::Interposer& trace() { return host.calls(); }
+  Control& place(const std::string& cls, int left, int top, int width, int height,
+                 standin::PlaceOptions options = {}) {
+    return host.place(cls, left, top, width, height, options);
+  }
+  COLORREF pixel(int x, int y) { return host.mainWindow().pixel(x, y); }
+
+  // Every pixel of the main window that is not `except` still has the
+  // background colour; returns the first that does not, as text.
+  std::string untouchedOutside(const RECT& except, COLORREF background = kBackground);
+
+  static constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
+  Host host;
+};
+
+// Expected colours of a run of pixels, checked by one loop that names the
+// first difference.
+struct PixelRun {
+  int x0, y0, dx, dy, count;
+  COLORREF color;
+};
+std::string checkRuns(const standin::Window& w, const std::vector<PixelRun>& runs);
+std::string describe(const interpose::Call& c);
