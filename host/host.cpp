@@ -311,7 +311,7 @@ void* __cdecl hostResolver(const char* name) {
 
 Host* Host::current() { return currentHost; }
 
-Host::Host() {
+Host::Host(Library library) : library_(library) {
   currentHost = this;
   registerClasses();
   thunks_.reserve(thunkCount);
@@ -348,14 +348,13 @@ void Host::loadPlugin() {
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   std::string dir(exe);
   dir = dir.substr(0, dir.find_last_of("\\/"));
+  std::string file = library_ == Library::Probe ? "bevelkit-probe.dll" : "bevelkit.dll";
   std::vector<std::string> candidates;
-  if (const char* env = getenv("BEVELKIT_DLL")) candidates.push_back(env);
-  candidates.push_back(dir + "\\bevelkit.dll");
-  candidates.push_back(dir + "\\..\\bevelkit.dll");
-  candidates.push_back(dir + "\\..\\..\\bevelkit.dll");
+  candidates.push_back(dir + "\\" + file);
+  candidates.push_back(dir + "\\..\\" + file);
   for (const std::string& p : candidates)
     if ((module_ = LoadLibraryA(p.c_str()))) return;
-  fprintf(stderr, "stand-in host: bevelkit.dll not found next to %s\n", exe);
+  fprintf(stderr, "stand-in host: %s not found next to %s\n", file.c_str(), exe);
   abort();
 }
 
@@ -365,9 +364,26 @@ void Host::unloadPlugin() {
   module_ = nullptr;
 }
 
+void* Host::probe(const char* name) {
+  if (!module_) {
+    loadPlugin();
+    interposer_.install(module_);
+  }
+  auto lookup = reinterpret_cast<void* (*)(const char*)>(
+      reinterpret_cast<void*>(GetProcAddress(module_, "BevelkitProbe")));
+  void* fn = lookup ? lookup(name) : nullptr;
+  if (!fn) {
+    fprintf(stderr, "stand-in host: the plugin has no probe \"%s\"\n", name);
+    abort();
+  }
+  return fn;
+}
+
 void Host::start() {
-  if (!module_) loadPlugin();
-  interposer_.install(module_);
+  if (!module_) {
+    loadPlugin();
+    interposer_.install(module_);
+  }
   auto main = reinterpret_cast<void(__cdecl*)(void* (*)(const char*))>(
       reinterpret_cast<void*>(GetProcAddress(module_, "QIXOPluginMain")));
   if (!main) {

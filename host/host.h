@@ -152,9 +152,13 @@ struct PlaceOptions {
   Window* window = nullptr;  // default: the host's first window
 };
 
+// The plugin as shipped, or the probe build of it that also hands out the
+// plugin's internal operations by name.
+enum class Library { Product, Probe };
+
 class Host {
  public:
-  Host();
+  explicit Host(Library library = Library::Product);
   ~Host();
 
   // --- set-up, before start() ---
@@ -173,6 +177,12 @@ class Host {
   void start();
 
   interpose::Interposer& calls() { return interposer_; }
+  // An internal operation of the probe library (loaded on first use).
+  void* probe(const char* name);
+  template <class Fn>
+  Fn probe(const char* name) {
+    return reinterpret_cast<Fn>(probe(name));
+  }
   HMODULE module() const { return module_; }
 
   // --- what the plugin did at start ---
@@ -282,6 +292,7 @@ class Host {
   void copyIn(GraphicsObject* g);
   void copyOut(GraphicsObject* g);
 
+  Library library_;
   HMODULE module_ = nullptr;
   interpose::Interposer interposer_;
   std::set<std::string> removed_;

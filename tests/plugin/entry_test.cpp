@@ -1,0 +1,99 @@
+// The entry point: version announcement, version gate, registration order.
+#include <cmath>
+#include <limits>
+
+#include "tests/support/fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+const std::vector<std::string> allTen = {
+    "version 9",                  "register BevelButton",  "register ChasingArrows",
+    "register ProgressWheel",     "register LittleArrows", "register UpDownArrows",
+    "register Placard",           "register Separator",    "register PopupArrow",
+    "register DisclosureTriangle", "register ImageWell"};
+
+struct GateCase {
+  const char* name;
+  double version;
+  bool inRuntime;
+  const char* missing;  // entry point the host lacks, or null
+  bool registers;
+};
+
+class VersionGate : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(VersionGate, RegistersAllTenOrNone) {
+  const GateCase& c = GetParam();
+  Host host;
+  host.version = c.version;
+  host.inRuntime = c.inRuntime;
+  if (c.missing) host.without(c.missing);
+  host.start();
+  if (c.registers && (!c.missing || std::string(c.missing) != "PluginRegisterControl")) {
+    EXPECT_THAT(host.startLog, ElementsAreArray(allTen));
+  } else {
+    EXPECT_THAT(host.startLog, ElementsAre("version 9"));
+  }
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+}
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, VersionGate,
+    ::testing::Values(GateCase{"current_ide", 2007.04, false, nullptr, true},
+                      GateCase{"current_runtime", 2007.04, true, nullptr, true},
+                      GateCase{"newer_runtime", 2023.0, true, nullptr, true},
+                      GateCase{"v6_ide", 6.0, false, nullptr, true},
+                      GateCase{"v6_runtime", 6.0, true, nullptr, false},
+                      GateCase{"v5_9_ide", 5.9, false, nullptr, true},
+                      GateCase{"below_5_9_ide", std::nextafter(5.9, 0.0), false, nullptr, false},
+                      GateCase{"just_below_2007_04_runtime", std::nextafter(2007.04, 0.0), true, nullptr, false},
+                      GateCase{"nan_ide", nan, false, nullptr, false},
+                      GateCase{"no_version_entry", 2007.04, false, "QIXOGetQXVersion", false},
+                      GateCase{"no_runtime_entry_v6", 6.0, true, "QIXOinRuntime", true},
+                      GateCase{"no_runtime_entry_v5", 5.0, true, "QIXOinRuntime", false},
+                      GateCase{"no_register_entry", 2007.04, false, "PluginRegisterControl", false}),
+    [](const ::testing::TestParamInfo<GateCase>& i) { return std::string(i.param.name); });
+
+TEST(Entry, AsksTheRuntimeQuestionOnlyBelowTheCurrentVersion) {
+  Host host;
+  host.version = 2007.04;
+  host.start();
+  EXPECT_EQ(host.lookups.count("QIXOinRuntime"), 0u);
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+
+  Host older;
+  older.version = 6.0;
+  older.start();
+  EXPECT_EQ(older.lookups["QIXOinRuntime"], 1);
+  EXPECT_THAT(older.shutdown(), IsEmpty());
+}
+
+TEST(Entry, WithoutTheAnnouncementEntryPointStillRegisters) {
+  Host host;
+  host.without("RegisterPluginVersion");
+  host.start();
+  std::vector<std::string> expected(allTen.begin() + 1, allTen.end());
+  EXPECT_THAT(host.startLog, ElementsAreArray(expected));
+  EXPECT_EQ(host.announcedVersion, -1);
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+}
+
+TEST(Entry, HandsOverTheStaticRecordsThemselves) {
+  Host host;
+  host.start();
+  ASSERT_EQ(host.registered.size(), 10u);
+  for (ControlDefinition* r : host.registered) {
+    EXPECT_EQ(r->instanceDataOffset, host.instanceOffset) << r->className;
+    // The record lies inside the plugin's own image.
+    EXPECT_GT((uintptr_t)r, (uintptr_t)host.module());
+  }
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+}
+
+}  // namespace
