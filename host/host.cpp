@@ -717,11 +717,17 @@ void Host::call(const char* what, const std::function<void()>& fn) {
   endCallback(what);
 }
 
-void Host::paint(Control& c) {
+void Host::paint(Control& c, const RECT* deviceClip) {
   BehaviourTable* b = c.record->behaviour;
   if (!b->paint) return;
   GraphicsObject* g = newGraphics(GraphicsObject::Redraw, &c, c.bounds.right - c.bounds.left,
                                   c.bounds.bottom - c.bounds.top);
+  if (deviceClip) {
+    HRGN r = CreateRectRgnIndirect(deviceClip);
+    SelectClipRgn(g->dc, r);
+    DeleteObject(r);
+    lendCheck(g);
+  }
   call("paint", [&] { b->paint(c.instance(), g); });
   checkRestored(g, "paint");
   copyOut(g);

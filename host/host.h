@@ -229,7 +229,9 @@ class Host {
   void* methodEntry(const Control& c, const std::string& declaration, bool assignForm = false) const;
 
   // --- behaviour slots (each checked for GDI and graphics-context balance) ---
-  void paint(Control& c);                         // redraw through a redraw context
+  // Redraw through a redraw context; with `deviceClip` the host sets that clip
+  // region (device coordinates: (0, 0) is the control's corner) first.
+  void paint(Control& c, const RECT* deviceClip = nullptr);
   void paintNull(Control& c);                     // paint with no graphics context
   void paintOffscreen(Control& c, Offscreen& g);  // into an off-screen context
   // An off-screen context of its own size, addressed in window coordinates,
