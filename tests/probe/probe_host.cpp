@@ -36,3 +36,6 @@ PROBE("QIXOGetWindowHandle", &QIXOGetWindowHandle);
 PROBE("QIXOGetControlHandle", &QIXOGetControlHandle);
 PROBE("QIXOSetAccelerator", &QIXOSetAccelerator);
 PROBE("QIXOGetWin32Charset", &QIXOGetWin32Charset);
+
+#include "plugin/classes.h"
+PROBE("registrationList", registrationList);
