@@ -114,7 +114,7 @@ struct Host::Entries {
     H().startLog.push_back(format("version %d", v));
   }
   static double __cdecl QIXOGetQXVersion() { return H().version; }
-  static uint32_t __cdecl QIXOinRuntime() { return H().inRuntime ? 1 : 0; }
+  static uint32_t __cdecl QIXOinRuntime() { return H().booleanHighBits | (H().inRuntime ? 1 : 0); }
   static void __cdecl PluginRegisterControl(ControlDefinition* rec) {
     Host& h = H();
     h.startLog.push_back(std::string("register ") + (rec && rec->className ? rec->className : "?"));
@@ -222,15 +222,15 @@ struct Host::Entries {
   }
   static uint32_t __cdecl GetControlVisible(ControlInstance instance) {
     Control* c = H().controlOf(instance);
-    return c && c->visible;
+    return H().booleanHighBits | (c && c->visible ? 1 : 0);
   }
   static uint32_t __cdecl GetTabPanelVisible(ControlInstance instance) {
     Control* c = H().controlOf(instance);
-    return c && c->tabPanelVisible;
+    return H().booleanHighBits | (c && c->tabPanelVisible ? 1 : 0);
   }
   static uint32_t __cdecl QIXOGetControlEnabled(ControlInstance instance) {
     Control* c = H().controlOf(instance);
-    return c && c->enabled;
+    return H().booleanHighBits | (c && c->enabled ? 1 : 0);
   }
   static GraphicsContext __cdecl QIXOGetControlGraphics(ControlInstance instance) {
     Control* c = H().controlOf(instance);

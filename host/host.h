@@ -164,6 +164,8 @@ class Host {
   // --- set-up, before start() ---
   double version = 2007.04;
   bool inRuntime = false;
+  // OR'd into every Boolean the host answers: only the low 8 bits carry it.
+  uint32_t booleanHighBits = 0;
   Host& without(const std::string& entryPoint) {
     removed_.insert(entryPoint);
     return *this;

@@ -1,0 +1,233 @@
+// The host-service wrappers: each one's fallback while its entry point is
+// missing, and how often the resolver is asked.
+#include <functional>
+
+#include "plugin/host_services.h"
+#include "tests/support/fixture.h"
+
+using ::testing::IsEmpty;
+
+namespace {
+
+struct FallbackCase {
+  const char* entry;
+  // Calls the wrapper with the entry point missing and says whether the result
+  // (or the lack of effect) is the fallback.
+  std::function<bool(Host&)> fallback;
+};
+
+template <class Fn>
+Fn P(Host& h, const char* name) {
+  return h.probe<Fn>(name);
+}
+
+const FallbackCase fallbackCases[] = {
+    {"QIXOGetQXVersion", [](Host& h) { return P<double (*)()>(h, "QIXOGetQXVersion")() == 0.0; }},
+    {"QIXOinRuntime", [](Host& h) { h.inRuntime = true; return !P<bool (*)()>(h, "QIXOinRuntime")(); }},
+    {"PluginDefaultControlFont", [](Host& h) { return P<HostString (*)()>(h, "PluginDefaultControlFont")() == nullptr; }},
+    {"PluginDefaultControlFontSize",
+     [](Host& h) { h.defaultFontSize = 13; return P<int32_t (*)()>(h, "PluginDefaultControlFontSize")() == 0; }},
+    {"PluginDefaultControlCaption",
+     [](Host& h) { return P<HostString (*)()>(h, "PluginDefaultControlCaption")() == nullptr; }},
+    {"PluginInterpretConstantValue",
+     [](Host& h) {
+       // The argument comes back, locked once more for the caller.
+       HostString s = h.string("#title");
+       h.constants["#title"] = "Resolved";
+       HostString r = P<HostString (*)(HostString)>(h, "PluginInterpretConstantValue")(s);
+       bool ok = r == s && h.locks(s) == 1;
+       P<void (*)(HostString)>(h, "QIXOUnlockString")(s);
+       return ok;
+     }},
+    {"QIXOLockString",
+     [](Host& h) { HostString s = h.string("x"); P<void (*)(HostString)>(h, "QIXOLockString")(s); return h.locks(s) == 0; }},
+    {"QIXOUnlockObject",
+     [](Host& h) {
+       HostPicture p = h.picture(2, 2, 0);
+       P<void (*)(HostObject)>(h, "QIXOLockObject")(p);
+       P<void (*)(HostObject)>(h, "QIXOUnlockObject")(p);  // missing: the lock stays
+       bool ok = h.locks(p) == 1;
+       h.restore("QIXOUnlockObject");
+       P<void (*)(HostObject)>(h, "QIXOUnlockObject")(p);  // asked again, found now
+       return ok && h.locks(p) == 0;
+     }},
+    {"lockPictureDescription",
+     [](Host& h) {
+       uint8_t d[24];
+       memset(d, 0xAB, sizeof d);
+       HostPicture p = h.picture(5, 7, 0);
+       P<void (*)(HostPicture, void*)>(h, "lockPictureDescription")(p, d);
+       return d[8] == 0xAB && h.descriptionLocks(p) == 0;
+     }},
+    {"StringGetCString",
+     [](Host& h) { return P<const char* (*)(HostString)>(h, "StringGetCString")(h.string("abc")) == nullptr; }},
+    {"QIXOGetStringEncoding",
+     [](Host& h) { return P<uint32_t (*)(HostString)>(h, "QIXOGetStringEncoding")(h.string("abc", 0x600)) == 0; }},
+    {"GetEventInstance",
+     [](Host& h) { return P<void* (*)(void*, uint32_t)>(h, "GetEventInstance")(nullptr, 1) == nullptr; }},
+    {"GetInterfaceRoutine",
+     [](Host& h) {
+       return P<void* (*)(HostObject, const char*, const char*)>(h, "GetInterfaceRoutine")(
+                  h.receiver("r"), "actionNotificationReceiver", "PerformAction") == nullptr;
+     }},
+    {"QIXOLoadGlobalMethod",
+     [](Host& h) {
+       return P<void* (*)(void*, const char*)>(h, "QIXOLoadGlobalMethod")(nullptr, "Ticks() as Integer") == nullptr;
+     }},
+    {"PluginNewInstance",
+     [](Host& h) { return P<HostObject (*)(const char*)>(h, "PluginNewInstance")("OutOfBoundsException") == nullptr; }},
+    {"RuntimeRaiseException",
+     [](Host& h) {
+       P<void (*)(HostObject)>(h, "RuntimeRaiseException")(h.receiver("e"));
+       return h.raisedExceptions().empty();
+     }},
+    {"GetControlBounds",
+     [](Host& h) {
+       Control& c = h.place("Separator", 3, 4, 50, 4);
+       Rect r = {-7, -7, -7, -7};
+       P<void (*)(ControlInstance, Rect*)>(h, "GetControlBounds")(c.instance(), &r);
+       return r.top == -7 && r.left == -7 && r.bottom == -7 && r.right == -7;
+     }},
+    {"GetControlVisible",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       return !P<bool (*)(ControlInstance)>(h, "GetControlVisible")(c.instance());
+     }},
+    {"GetTabPanelVisible",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       return !P<bool (*)(ControlInstance)>(h, "GetTabPanelVisible")(c.instance());
+     }},
+    {"QIXOGetControlEnabled",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       return !P<bool (*)(ControlInstance)>(h, "QIXOGetControlEnabled")(c.instance());
+     }},
+    {"QIXOGetControlGraphics",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       return P<GraphicsContext (*)(ControlInstance)>(h, "QIXOGetControlGraphics")(c.instance()) == nullptr;
+     }},
+    {"QIXOGraphicsDC",
+     [](Host& h) {
+       standin::Offscreen& g = h.offscreen(4, 4);
+       return P<HDC (*)(GraphicsContext)>(h, "QIXOGraphicsDC")(&g) == nullptr;
+     }},
+    {"QIXOGetGraphicsOrigin",
+     [](Host& h) {
+       standin::Offscreen& g = h.offscreen(4, 4, 3, 5);
+       int32_t x = 11, y = 12;
+       P<void (*)(GraphicsContext, int32_t*, int32_t*)>(h, "QIXOGetGraphicsOrigin")(&g, &x, &y);
+       return x == 11 && y == 12;
+     }},
+    {"QIXOInvalidateControl",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       P<void (*)(ControlInstance)>(h, "QIXOInvalidateControl")(c.instance());
+       return c.invalidations == 0;
+     }},
+    {"getControlWindow",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       return P<HostWindow (*)(ControlInstance)>(h, "getControlWindow")(c.instance()) == nullptr;
+     }},
+    {"QIXOGetWindowHandle",
+     [](Host& h) { return P<HWND (*)(HostWindow)>(h, "QIXOGetWindowHandle")(&h.mainWindow()) == nullptr; }},
+    {"QIXOGetControlHandle",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       return P<HWND (*)(ControlInstance)>(h, "QIXOGetControlHandle")(c.instance()) == nullptr;
+     }},
+    {"QIXOSetAccelerator",
+     [](Host& h) {
+       Control& c = h.place("Separator", 0, 0, 50, 4);
+       P<void (*)(ControlInstance, HostString)>(h, "QIXOSetAccelerator")(c.instance(), h.string("&Go"));
+       return h.log.empty();
+     }},
+    {"QIXOGetWin32Charset",
+     [](Host& h) { h.charset = 128; return P<int32_t (*)()>(h, "QIXOGetWin32Charset")() == 0; }},
+    {"drawPicturePrimitive",
+     [](Host& h) {
+       standin::Offscreen& g = h.offscreen(8, 8);
+       Rect r = {0, 0, 2, 2};
+       P<void (*)(HDC, HostPicture, const Rect*, uint32_t)>(h, "drawPicturePrimitive")(g.dc, h.picture(2, 2, 0), &r, 0);
+       return h.log.empty();
+     }},
+};
+
+class Fallback : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(Fallback, MissingEntryPointYieldsTheFallback) {
+  Host h(standin::Library::Probe);
+  h.without(GetParam().entry);
+  h.start();
+  EXPECT_TRUE(GetParam().fallback(h));
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wrappers, Fallback, ::testing::ValuesIn(fallbackCases),
+                         [](const ::testing::TestParamInfo<FallbackCase>& i) { return std::string(i.param.entry); });
+
+TEST(HostServices, PresentEntryPointsPassArgumentsAndResults) {
+  Host h(standin::Library::Probe);
+  h.charset = 128;
+  h.defaultFontSize = 13;
+  h.start();
+  EXPECT_EQ(P<int32_t (*)()>(h, "QIXOGetWin32Charset")(), 128);
+  EXPECT_EQ(P<int32_t (*)()>(h, "PluginDefaultControlFontSize")(), 13);
+  EXPECT_EQ(P<double (*)()>(h, "QIXOGetQXVersion")(), 2007.04);
+  HostString s = h.string("#title", 0x600);
+  h.constants["#title"] = "Resolved";
+  HostString r = P<HostString (*)(HostString)>(h, "PluginInterpretConstantValue")(s);
+  EXPECT_EQ(h.text(r), "Resolved");
+  EXPECT_EQ(P<uint32_t (*)(HostString)>(h, "QIXOGetStringEncoding")(s), 0x600u);
+  EXPECT_STREQ(P<const char* (*)(HostString)>(h, "StringGetCString")(s), "#title");
+  P<void (*)(HostString)>(h, "QIXOUnlockString")(r);
+  standin::Offscreen& g = h.offscreen(4, 4, 3, 5);
+  int32_t x = 0, y = 0;
+  P<void (*)(GraphicsContext, int32_t*, int32_t*)>(h, "QIXOGetGraphicsOrigin")(&g, &x, &y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 5);
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+TEST(HostServices, AFoundEntryPointIsAskedForOnceAMissingOneAtEveryCall) {
+  Host h(standin::Library::Probe);
+  h.without("QIXOGetControlEnabled");
+  h.start();
+  auto charset = P<int32_t (*)()>(h, "QIXOGetWin32Charset");
+  auto enabled = P<bool (*)(ControlInstance)>(h, "QIXOGetControlEnabled");
+  for (int i = 0; i < 3; ++i) {
+    charset();
+    enabled(nullptr);
+  }
+  EXPECT_EQ(h.lookups["QIXOGetWin32Charset"], 1);
+  EXPECT_EQ(h.lookups["QIXOGetControlEnabled"], 3);
+  // Once the host has it, the next call finds it and keeps it.
+  h.restore("QIXOGetControlEnabled");
+  Control& c = h.place("Separator", 0, 0, 50, 4);
+  EXPECT_TRUE(enabled(c.instance()));
+  EXPECT_TRUE(enabled(c.instance()));
+  EXPECT_EQ(h.lookups["QIXOGetControlEnabled"], 4);
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+TEST(HostServices, ABooleanIsReadFromTheLowByteOnly) {
+  // Host entry points answer Booleans in the low 8 bits; the rest of the word
+  // may hold anything.
+  Host h(standin::Library::Probe);
+  h.booleanHighBits = 0x5A5A5A00;
+  h.start();
+  Control& c = h.place("Separator", 0, 0, 50, 4);
+  c.visible = true;
+  EXPECT_TRUE(P<bool (*)(ControlInstance)>(h, "GetControlVisible")(c.instance()));
+  c.visible = false;
+  EXPECT_FALSE(P<bool (*)(ControlInstance)>(h, "GetControlVisible")(c.instance()));
+  c.enabled = false;
+  EXPECT_FALSE(P<bool (*)(ControlInstance)>(h, "QIXOGetControlEnabled")(c.instance()));
+  h.inRuntime = false;
+  EXPECT_FALSE(P<bool (*)()>(h, "QIXOinRuntime")());
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+}  // namespace
