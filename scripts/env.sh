@@ -12,8 +12,10 @@ configure_and_build() {
   cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null
 }
 
+# A persistent wineserver for the prefix (one may already be running) and a
+# warm-up, so that each test program starts in milliseconds.
 start_wine() {
-  wineserver -p
+  wineserver -p 2>/dev/null || true
   wine wineboot >/dev/null 2>&1 || true
 }
 
