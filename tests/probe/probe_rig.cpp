@@ -1,0 +1,37 @@
+// Deliberate faults, built into the probe library only, so the rig's tests can
+// show that the stand-in host catches each kind of fault the plugin could make.
+#include <windows.h>
+
+#include "plugin/host_services.h"
+#include "tests/probe/probe.h"
+
+namespace {
+void leakPen() { CreatePen(PS_SOLID, 1, 0); }
+void deleteStockBrush() { DeleteObject(GetStockObject(WHITE_BRUSH)); }
+void leaveBrushSelected(HDC dc) {
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  SelectObject(dc, b);
+  // deleted while still selected, and never deselected
+  DeleteObject(b);
+}
+void leaveClipRegion(HDC dc) {
+  HRGN r = CreateRectRgn(0, 0, 2, 2);
+  SelectClipRgn(dc, r);
+  DeleteObject(r);
+}
+void unlockTwice(HostString s) {
+  QIXOLockString(s);
+  QIXOUnlockString(s);
+  QIXOUnlockString(s);
+}
+void keepOwnGraphics(ControlInstance c) { QIXOGetControlGraphics(c); }
+void lockAndKeep(HostString s) { QIXOLockString(s); }
+}  // namespace
+
+PROBE("fault.leakPen", &leakPen);
+PROBE("fault.deleteStockBrush", &deleteStockBrush);
+PROBE("fault.leaveBrushSelected", &leaveBrushSelected);
+PROBE("fault.leaveClipRegion", &leaveClipRegion);
+PROBE("fault.unlockTwice", &unlockTwice);
+PROBE("fault.keepOwnGraphics", &keepOwnGraphics);
+PROBE("fault.lockAndKeep", &lockAndKeep);
