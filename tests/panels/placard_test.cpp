@@ -52,6 +52,7 @@ struct LookCase {
   Look (*look)();
   long objectsCreated;  // brushes and pens of one redraw; the black frame is a stock brush
 };
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
 
 class PlacardLooks : public PlacardTest, public ::testing::WithParamInterface<LookCase> {};
 
@@ -164,6 +165,7 @@ struct MouseCase {
   uint32_t answer;  // what the user's MouseDown handler returns
   int x, y;         // window coordinates; the placard sits at (30, 40)
 };
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class PlacardMouse : public PlacardTest, public ::testing::WithParamInterface<MouseCase> {};
 
