@@ -418,6 +418,11 @@ HostString Host::string(const std::string& text, uint32_t encoding) {
 }
 
 HostPicture Host::picture(int width, int height, COLORREF color, uint8_t flagByte) {
+  return picture(width, height, [color](int, int) { return color; }, flagByte);
+}
+
+HostPicture Host::picture(int width, int height, const std::function<COLORREF(int, int)>& colorAt,
+                          uint8_t flagByte) {
   auto p = std::make_unique<PictureObject>();
   p->kind = Tracked::Picture;
   p->name = format("picture %dx%d", width, height);
@@ -425,7 +430,8 @@ HostPicture Host::picture(int width, int height, COLORREF color, uint8_t flagByt
   p->height = height;
   p->flagByte = flagByte;
   p->bitmap = makeDib(width, height, &p->bits);
-  for (int i = 0; i < width * height; ++i) p->bits[i] = toDib(color);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) p->bits[y * width + x] = toDib(colorAt(x, y));
   HostPicture h = p.get();
   handles_[h] = p.get();
   objects_.push_back(std::move(p));

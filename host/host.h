@@ -208,6 +208,10 @@ class Host {
   // --- host objects ---
   HostString string(const std::string& text, uint32_t encoding = encodingUTF8);
   HostPicture picture(int width, int height, COLORREF color, uint8_t flagByte = 0);
+  // A picture whose pixel (x, y) has the colour colorAt(x, y): a pattern shows
+  // where a picture lands and where it is cut off.
+  HostPicture picture(int width, int height, const std::function<COLORREF(int x, int y)>& colorAt,
+                      uint8_t flagByte = 0);
   HostObject receiver(const std::string& name, bool implementsPerformAction = true);
   Tracked* tracked(void* handle) const;
   std::string text(HostString s) const;  // "" for null

@@ -1,10 +1,119 @@
 // Placard: a framed panel, raised or pressed in.
 #include "plugin/classes.h"
+#include "plugin/host_services.h"
+
+namespace {
+
+struct PlacardData {
+  uint8_t unused0[8];
+  uint8_t value;  // Value: false raised, true pressed in
+  uint8_t unused9[3];
+};
+static_assert(sizeof(PlacardData) == 12, "Placard instance data is 12 bytes");
+static_assert(offsetof(PlacardData, value) == 8, "Value at byte 8");
+
+PlacardData* placardData(ControlInstance instance) { return dataOf<PlacardData>(instance, placardClass); }
+
+// Colours of the enabled looks, as system colour indices, by Value.
+struct EnabledLook {
+  int face;
+  int dark;
+};
+const EnabledLook raisedLook = {.face = COLOR_BTNFACE, .dark = COLOR_BTNSHADOW};
+const EnabledLook pressedLook = {.face = COLOR_BTNSHADOW, .dark = COLOR_3DDKSHADOW};
+const COLORREF disabledFace = RGB(238, 238, 238);
+const COLORREF disabledFrame = RGB(153, 153, 153);
+
+void placardCreate(ControlInstance) {}
+
+void placardPaint(ControlInstance instance, GraphicsContext g) {
+  const bool value = placardData(instance)->value != 0;
+  const bool enabled = QIXOGetControlEnabled(instance);
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  HDC dc = QIXOGraphicsDC(g);
+
+  RECT r, inner;
+  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  inner = r;
+  InflateRect(&inner, -1, -1);
+
+  if (!enabled) {
+    HBRUSH face = CreateSolidBrush(disabledFace);
+    HBRUSH frame = CreateSolidBrush(disabledFrame);
+    FrameRect(dc, &r, frame);
+    FillRect(dc, &inner, face);
+    DeleteObject(face);
+    DeleteObject(frame);
+    return;
+  }
+
+  const EnabledLook& look = value ? pressedLook : raisedLook;
+  HBRUSH face = CreateSolidBrush(GetSysColor(look.face));
+  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(look.dark));
+  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  FillRect(dc, &inner, face);
+  // LineTo leaves its end point out: the light line stops short of the bottom-left
+  // and top-right corners of the inner rectangle, which keep the face colour.
+  HGDIOBJ kept = SelectObject(dc, light);
+  MoveToEx(dc, inner.left, inner.bottom - 2, nullptr);
+  LineTo(dc, inner.left, inner.top);
+  LineTo(dc, inner.right - 1, inner.top);
+  SelectObject(dc, dark);
+  MoveToEx(dc, inner.right - 1, inner.top + 1, nullptr);
+  LineTo(dc, inner.right - 1, inner.bottom - 1);
+  LineTo(dc, inner.left, inner.bottom - 1);
+  SelectObject(dc, kept);
+  DeleteObject(face);
+  DeleteObject(light);
+  DeleteObject(dark);
+}
+
+// The mouse goes to the user's events in the placard's own coordinates; the
+// placard itself neither redraws nor changes Value.
+bool placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  return fireBooleanEvent(instance, placardEvents[0], x - bounds.left, y - bounds.top);
+}
+
+void placardMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  firePointEvent(instance, placardEvents[1], x - bounds.left, y - bounds.top);
+}
+
+void placardMouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  firePointEvent(instance, placardEvents[2], x - bounds.left, y - bounds.top);
+}
+
+// Value setter: the host reads the field directly; every assignment redraws,
+// also one that keeps the value.
+void placardSetValue(ControlInstance instance, uint32_t, uint32_t value) {
+  placardData(instance)->value = static_cast<uint8_t>(value & 0xFF);
+  QIXOInvalidateControl(instance);
+}
+
+}  // namespace
 
 PropertyRecord placardProperties[1] = {
-    {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, nullptr, 8, 0, 0, nullptr},
+    {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, (void*)placardSetValue, 8, 0, 0, nullptr},
 };
 
 EventRecord placardEvents[3] = {MOUSE_EVENT_DECLARATIONS};
 
-BehaviourTable placardBehaviour = {};
+BehaviourTable placardBehaviour = {
+    .create = placardCreate,
+    .paint = placardPaint,
+    .mouseDown = placardMouseDown,
+    .mouseDrag = placardMouseDrag,
+    .mouseUp = placardMouseUp,
+    .closing = sharedClosing,
+    .paintOffscreen = placardPaint,
+    .specialBackground = sharedSpecialBackground,
+    .stateChanged = sharedStateChanged,
+    .nativeHandle = sharedNativeHandle,
+};
