@@ -31,7 +31,7 @@ void drawText(standin::Window& w, int x, int y, int width, const std::string& te
   SetBkMode(w.canvasDC, TRANSPARENT);
   SetTextColor(w.canvasDC, RGB(0x30, 0x30, 0x30));
   RECT r = {x, y, x + width, y + labelHeight};
-  DrawTextA(w.canvasDC, text.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextA(w.canvasDC, text.c_str(), -1, &r, (bold ? DT_LEFT : DT_CENTER) | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(w.canvasDC, old);
   DeleteObject(font);
 }
