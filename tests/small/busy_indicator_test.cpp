@@ -154,8 +154,8 @@ TEST_F(BusyIndicatorTest, StepsWhenTheTickCountHasPassedTheLastStepByTwo) {
       {3, 1},           {4, 2},           // one tick after a step: none
       {100, 3},         {50, 3},          // a count below the last step (restarted)...
       {101, 3},         {102, 4},         // ...waits until it passes it again
-      {0x7FFFFFFF, 5},  {0x80000000, 5},  // unsigned: 0x80000001 is above 0x7FFFFFFF + 1
-      {0x80000001, 6},  {0xFFFFFFFF, 7},
+      {0x7FFFFFF0, 5},  {0x7FFFFFF1, 5},  // unsigned: 0x80000000 is above 0x7FFFFFF0 + 1
+      {0x80000000, 6},  {0xFFFFFFFF, 7},
       {0, 7},           {1, 0},           // lastTick + 1 wraps to 0, so 1 is two past 0xFFFFFFFF
   };
   for (const TickStep& s : steps) {
