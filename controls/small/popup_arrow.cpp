@@ -1,9 +1,82 @@
-// PopupArrow: the pop-up menu glyph.
+// PopupArrow: the pop-up menu glyph, with the mouse passed to the user's events
+// in the control's own coordinates.
+#include "controls/small/popup_arrow.h"
+
+#include <windows.h>
+
 #include "plugin/classes.h"
+#include "plugin/host_services.h"
 
 namespace {
+
 const char* const facingEntries[] = {"=#499", "=#500", "=#501", "=#502",
                                      "=#503", "=#504", "=#505", "=#506"};
+
+struct PopupArrowData {
+  uint32_t unused0;
+  int32_t Facing;  // written by the host through the standard accessor
+  uint32_t unused8;
+};
+static_assert(sizeof(PopupArrowData) == 12, "PopupArrow instance data is 12 bytes");
+static_assert(offsetof(PopupArrowData, Facing) == 4, "Facing lies at byte 4");
+
+struct Corner {
+  int8_t dx, dy;
+};
+
+// The triangle's three corners for each facing, as offsets from the box's
+// top-left, in the order Polygon receives them.
+const Corner arrowCorners[popupArrowFacings][3] = {
+    {{0, 0}, {4, 4}, {0, 8}},  // 0: right, 4 x 8
+    {{4, 0}, {0, 4}, {4, 8}},  // 1: left, 4 x 8
+    {{0, 4}, {4, 0}, {8, 4}},  // 2: up, 8 x 4
+    {{0, 0}, {8, 0}, {4, 4}},  // 3: down, 8 x 4
+    {{0, 0}, {2, 2}, {0, 4}},  // 4: right, 2 x 4
+    {{2, 0}, {0, 2}, {2, 4}},  // 5: left, 2 x 4
+    {{0, 2}, {2, 0}, {4, 2}},  // 6: up, 4 x 2
+    {{0, 0}, {4, 0}, {2, 2}},  // 7: down, 4 x 2
+};
+
+PopupArrowData* popupData(ControlInstance instance) { return dataOf<PopupArrowData>(instance, popupArrowClass); }
+
+void popupPaint(ControlInstance instance, GraphicsContext g) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  drawPopupArrow(instance, g, bounds, (uint32_t)popupData(instance)->Facing);
+}
+
+bool popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  return fireBooleanEvent(instance, popupArrowEvents[0], x - bounds.left, y - bounds.top);
+}
+
+void popupMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  firePointEvent(instance, popupArrowEvents[1], x - bounds.left, y - bounds.top);
+}
+
+void popupMouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  firePointEvent(instance, popupArrowEvents[2], x - bounds.left, y - bounds.top);
+}
+
+}  // namespace
+
+void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box, uint32_t facing) {
+  if (facing >= popupArrowFacings) return;  // no glyph: nothing to draw
+  HDC dc = QIXOGraphicsDC(g);
+  const int left = box.left, top = box.top;
+  POINT corners[3];
+  for (int k = 0; k < 3; ++k)
+    corners[k] = POINT{left + arrowCorners[facing][k].dx, top + arrowCorners[facing][k].dy};
+  // Stock brushes are borrowed: selected and selected back, never deleted.
+  HGDIOBJ brush = GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH);
+  HGDIOBJ kept = SelectObject(dc, brush);
+  Polygon(dc, corners, 3);  // outlined with the device context's own pen
+  SelectObject(dc, kept);
 }
 
 PropertyRecord popupArrowProperties[1] = {
@@ -12,4 +85,14 @@ PropertyRecord popupArrowProperties[1] = {
 
 EventRecord popupArrowEvents[3] = {MOUSE_EVENT_DECLARATIONS};
 
-BehaviourTable popupArrowBehaviour = {};
+BehaviourTable popupArrowBehaviour = {
+    .paint = popupPaint,
+    .mouseDown = popupMouseDown,
+    .mouseDrag = popupMouseDrag,
+    .mouseUp = popupMouseUp,
+    .opened = sharedOpened,
+    .closing = sharedClosing,
+    .paintOffscreen = popupPaint,
+    .stateChanged = sharedStateChanged,
+    .nativeHandle = sharedNativeHandle,
+};
