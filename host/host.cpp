@@ -312,6 +312,8 @@ void* __cdecl hostResolver(const char* name) {
 Host* Host::current() { return currentHost; }
 
 Host::Host(Library library) : library_(library) {
+  // Hosts nest: a test may make a second one for a while.
+  previous_ = currentHost;
   currentHost = this;
   registerClasses();
   thunks_.reserve(thunkCount);
@@ -333,7 +335,7 @@ Host::~Host() {
     if (auto* p = dynamic_cast<PictureObject*>(o.get())) DeleteObject(p->bitmap);
     if (auto* g = dynamic_cast<GraphicsObject*>(o.get())) endGraphics(g);
   }
-  if (currentHost == this) currentHost = nullptr;
+  if (currentHost == this) currentHost = previous_;
 }
 
 void* Host::resolve(const char* name) {

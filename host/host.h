@@ -319,6 +319,7 @@ class Host {
   };
   std::vector<ThunkBinding> thunks_;
   bool shutDown_ = false;
+  Host* previous_ = nullptr;  // the host that was current before this one
 };
 
 // Pixel helpers.

@@ -597,6 +597,7 @@ Interposer* Interposer::active() { return current; }
 void Interposer::install(HMODULE module) {
   uninstall();
   module_ = module;
+  previous_ = current;
   current = this;
   auto base = reinterpret_cast<uint8_t*>(module);
   auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -632,8 +633,8 @@ void Interposer::uninstall() {
     VirtualProtect(p.slot, sizeof(void*), old, &old);
   }
   patches_.clear();
+  if (module_ && current == this) current = previous_;
   module_ = nullptr;
-  if (current == this) current = nullptr;
 }
 
 std::vector<Call> Interposer::calls(const std::string& name) const {

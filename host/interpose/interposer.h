@@ -85,6 +85,7 @@ class Interposer {
 
  private:
   HMODULE module_ = nullptr;
+  Interposer* previous_ = nullptr;  // active before this one was installed
   struct Patch {
     void** slot;
     void* original;
