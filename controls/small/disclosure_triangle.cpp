@@ -1,16 +1,270 @@
-// DisclosureTriangle: opens and closes a section of a window.
+// DisclosureTriangle: opens and closes a section of a window. Closed it points
+// right or left by `Facing`, open it points down; a click, or space or return
+// while focused, toggles `Value` and fires "Action".
+#include <cstddef>
+
 #include "plugin/classes.h"
+#include "plugin/host_services.h"
+#include "support/theme/theme.h"
 
 namespace {
-const char* const facingEntries[] = {"=#497", "=#498"};
+
+struct TriangleData {
+  uint32_t unused0;
+  int32_t Facing;  // 0 points right when closed, anything else left
+  uint32_t unused8;
+  uint8_t Value;  // open
+  uint8_t pressed;
+  uint8_t hot;
+  uint8_t AcceptFocus;
+  uint8_t focused;
+  uint8_t unused17[7];
+};
+static_assert(sizeof(TriangleData) == 24, "instance data size in the definition record");
+static_assert(offsetof(TriangleData, Facing) == 4, "Facing property offset");
+static_assert(offsetof(TriangleData, Value) == 12, "Value property offset");
+static_assert(offsetof(TriangleData, pressed) == 13, "pressed");
+static_assert(offsetof(TriangleData, hot) == 14, "hot");
+static_assert(offsetof(TriangleData, AcceptFocus) == 15, "AcceptFocus property offset");
+static_assert(offsetof(TriangleData, focused) == 16, "focused");
+
+ClassTheme explorerBarTheme = {L"ExplorerBar", nullptr, 0};
+
+// "ExplorerBar" parts of the normal group's buttons, and their states.
+enum { partCollapse = 6, partExpand = 7 };
+enum { stateNormal = 1, stateHot = 2, statePressed = 3 };
+
+enum EventIndex { eventAction = 0, eventGotFocus = 1, eventLostFocus = 2 };
+
+TriangleData* dataOfTriangle(ControlInstance instance) {
+  return dataOf<TriangleData>(instance, disclosureTriangleClass);
 }
 
+// The triangle's three corners and its two bevel lines (from, to; the end
+// point of each line is not drawn), relative to the bounds' top-left.
+struct TriangleShape {
+  POINT corners[3];
+  POINT highlight[2];
+  POINT shadow[2];
+};
+
+TriangleShape shapeOf(const Rect& bounds, bool open, bool facingLeft) {
+  const int L = bounds.left, T = bounds.top;
+  const int half = (bounds.bottom - bounds.top) / 2;  // truncates toward zero
+  if (open) {
+    const int o = half - 4 > 0 ? half - 4 : 0;
+    return {{{L, T + o + 2}, {L + 10, T + o + 2}, {L + 5, T + o + 7}},
+            {{L + 2, T + o + 3}, {L + 9, T + o + 3}},
+            {{L + 8, T + o + 3}, {L + 5, T + o + 6}}};
+  }
+  const int o = half - 5 > 0 ? half - 5 : 0;
+  if (facingLeft)
+    return {{{L + 7, T + o}, {L + 2, T + o + 5}, {L + 7, T + o + 10}},
+            {{L + 6, T + o + 2}, {L + 6, T + o + 9}},
+            {{L + 3, T + o + 5}, {L + 7, T + o + 9}}};
+  return {{{L + 2, T + o}, {L + 7, T + o + 5}, {L + 2, T + o + 10}},
+          {{L + 3, T + o + 2}, {L + 3, T + o + 9}},
+          {{L + 6, T + o + 5}, {L + 3, T + o + 8}}};
+}
+
+void drawThemed(HDC dc, const Rect& bounds, const TriangleData& d, bool pressed) {
+  const int part = d.Value ? partCollapse : partExpand;
+  const int state = pressed ? statePressed : d.hot ? stateHot : stateNormal;
+  RECT r;
+  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  DrawThemeBackground(explorerBarTheme.handle, dc, part, state, &r, nullptr);
+  if (d.focused) {
+    InflateRect(&r, -1, -1);
+    DrawFocusRect(dc, &r);
+  }
+}
+
+void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
+  const TriangleShape s = shapeOf(bounds, d.Value != 0, d.Facing != 0);
+
+  // The outline is drawn with whatever pen the context holds.
+  HBRUSH fill = CreateSolidBrush(GetSysColor(enabled && !pressed ? COLOR_BTNFACE : COLOR_BTNSHADOW));
+  HGDIOBJ keptBrush = SelectObject(dc, fill);
+  Polygon(dc, s.corners, 3);
+  SelectObject(dc, keptBrush);
+  DeleteObject(fill);
+  if (!enabled || pressed) return;
+
+  HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HGDIOBJ keptPen = SelectObject(dc, highlight);
+  MoveToEx(dc, s.highlight[0].x, s.highlight[0].y, nullptr);
+  LineTo(dc, s.highlight[1].x, s.highlight[1].y);
+  SelectObject(dc, keptPen);
+  DeleteObject(highlight);
+
+  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  keptPen = SelectObject(dc, shadow);
+  MoveToEx(dc, s.shadow[0].x, s.shadow[0].y, nullptr);
+  LineTo(dc, s.shadow[1].x, s.shadow[1].y);
+  if (d.focused) {
+    RECT r;
+    SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    DrawFocusRect(dc, &r);
+  }
+  SelectObject(dc, keptPen);
+  DeleteObject(shadow);
+}
+
+// Themed only while a visual style is active and the class has a handle to
+// draw with; otherwise classic, so the triangle never disappears. Neither way
+// fills the background.
+void drawTriangle(GraphicsContext g, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
+  HDC dc = QIXOGraphicsDC(g);
+  if (IsThemeActive() && explorerBarTheme.handle)
+    drawThemed(dc, bounds, d, pressed);
+  else
+    drawClassic(dc, bounds, d, enabled, pressed);
+}
+
+// Feedback while the mouse is held: drawn at once into the control's own
+// graphics context, always as enabled.
+void drawFeedback(ControlInstance instance, const TriangleData& d, bool pressed) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  GraphicsContext g = QIXOGetControlGraphics(instance);
+  drawTriangle(g, bounds, d, true, pressed);
+  QIXOUnlockObject(g);
+}
+
+bool inside(ControlInstance instance, int32_t x, int32_t y) {
+  Rect b = {};
+  GetControlBounds(instance, &b);
+  const Point p = {(int16_t)y, (int16_t)x};
+  return b.left <= p.h && p.h < b.right && b.top <= p.v && p.v < b.bottom;
+}
+
+void triangleCreate(ControlInstance instance) {
+  TriangleData* d = dataOfTriangle(instance);
+  d->pressed = 0;
+  d->focused = 0;
+  d->AcceptFocus = 0;
+  attachClassTheme(explorerBarTheme);
+}
+
+void triangleDestroy(ControlInstance) { detachClassTheme(explorerBarTheme); }
+
+void trianglePaint(ControlInstance instance, GraphicsContext g) {
+  const TriangleData* d = dataOfTriangle(instance);
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  drawTriangle(g, bounds, *d, QIXOGetControlEnabled(instance), d->pressed != 0);
+}
+
+bool triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+  if (!QIXOGetControlEnabled(instance)) return true;
+  if (!inside(instance, x, y)) return false;
+  TriangleData* d = dataOfTriangle(instance);
+  d->pressed = 1;
+  drawFeedback(instance, *d, true);
+  return true;
+}
+
+void triangleMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  if (!QIXOGetControlEnabled(instance)) return;
+  TriangleData* d = dataOfTriangle(instance);
+  const bool in = inside(instance, x, y);
+  if (in == (d->pressed != 0)) return;  // the pressed look changes only on crossing the edge
+  d->pressed = in;
+  drawFeedback(instance, *d, in);
+}
+
+void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  if (!QIXOGetControlEnabled(instance)) return;
+  if (!inside(instance, x, y)) return;
+  TriangleData* d = dataOfTriangle(instance);
+  d->Value = !d->Value;
+  d->pressed = 0;
+  QIXOInvalidateControl(instance);
+  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+}
+
+void triangleFocusGained(ControlInstance instance) {
+  TriangleData* d = dataOfTriangle(instance);
+  if (!d->AcceptFocus) return;
+  d->focused = 1;
+  QIXOInvalidateControl(instance);
+  fireEvent(instance, disclosureTriangleEvents[eventGotFocus]);
+}
+
+void triangleFocusLost(ControlInstance instance) {
+  TriangleData* d = dataOfTriangle(instance);
+  if (!d->AcceptFocus) return;
+  d->focused = 0;
+  QIXOInvalidateControl(instance);
+  fireEvent(instance, disclosureTriangleEvents[eventLostFocus]);
+}
+
+// Space and return click the middle of the control: the pressed look shows
+// for 10 ms, then the release toggles and fires "Action".
+bool triangleKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
+  if (!dataOfTriangle(instance)->focused) return false;
+  if (charCode != ' ' && charCode != '\r') return false;
+  Rect b = {};
+  GetControlBounds(instance, &b);
+  const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+  triangleMouseDown(instance, x, y);
+  Sleep(10);
+  triangleMouseUp(instance, x, y);
+  return true;
+}
+
+void triangleMouseEnter(ControlInstance instance) {
+  dataOfTriangle(instance)->hot = 1;
+  QIXOInvalidateControl(instance);
+}
+
+void triangleMouseExit(ControlInstance instance) {
+  dataOfTriangle(instance)->hot = 0;
+  QIXOInvalidateControl(instance);
+}
+
+void triangleActionRequested(ControlInstance instance) {
+  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+}
+
+bool triangleAcceptsFocus(ControlInstance instance) { return dataOfTriangle(instance)->AcceptFocus != 0; }
+
+// Fires "Action" whether or not the value changed.
+void setValue(ControlInstance instance, uint32_t, uint32_t value) {
+  dataOfTriangle(instance)->Value = (uint8_t)value;
+  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+  QIXOInvalidateControl(instance);
+}
+
+const char* const facingEntries[] = {"=#497", "=#498"};
+
+}  // namespace
+
 PropertyRecord disclosureTriangleProperties[3] = {
-    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, nullptr, 12, 0, 0, nullptr},
+    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue, 12, 0, 0, nullptr},
     {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 2, facingEntries},
     {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 15, 0, 0, nullptr},
 };
 
 EventRecord disclosureTriangleEvents[3] = {{"Action", 0}, {"GotFocus", 0}, {"LostFocus", 0}};
 
-BehaviourTable disclosureTriangleBehaviour = {};
+BehaviourTable disclosureTriangleBehaviour = {
+    .create = triangleCreate,
+    .destroy = triangleDestroy,
+    .paint = trianglePaint,
+    .mouseDown = triangleMouseDown,
+    .mouseDrag = triangleMouseDrag,
+    .mouseUp = triangleMouseUp,
+    .focusGained = triangleFocusGained,
+    .focusLost = triangleFocusLost,
+    .keyDown = triangleKeyDown,
+    .opened = sharedOpened,
+    .closing = sharedClosing,
+    .paintOffscreen = trianglePaint,
+    .mouseEnter = triangleMouseEnter,
+    .mouseExit = triangleMouseExit,
+    .stateChanged = sharedStateChanged,
+    .actionRequested = triangleActionRequested,
+    .nativeHandle = sharedNativeHandle,
+    .acceptsFocus = triangleAcceptsFocus,
+};

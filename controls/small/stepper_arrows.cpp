@@ -1,5 +1,335 @@
-// LittleArrows and UpDownArrows: one behaviour table and one event table.
+// LittleArrows and UpDownArrows: a pair of stacked arrow buttons in a 13 by 23
+// glyph at the control's top-left corner. A press on a half fires "Up" or
+// "Down", and holding it repeats the event after a delay. One behaviour table
+// and one event table serve both classes; the instance data of both is found
+// through the LittleArrows record.
+#include <cstddef>
+
 #include "plugin/classes.h"
+#include "plugin/host_services.h"
+#include "support/theme/theme.h"
+
+namespace {
+
+enum Half { halfNone = 0, halfUpper = 1, halfLower = 2 };
+
+struct ArrowsData {
+  uint32_t unused0;
+  uint8_t AcceptFocus;  // the UpDownArrows property; never set on LittleArrows
+  uint8_t focused;
+  uint8_t unused6[2];
+  int32_t pressedPart;  // Half being pressed
+  int32_t drawnPart;    // Half last drawn pressed while tracking
+  uint32_t pressTick;   // coarse tick count at the press
+  uint8_t hotPart;      // Half under the mouse, themed only
+  uint8_t unused21[3];
+};
+static_assert(sizeof(ArrowsData) == 24, "instance data size in the definition records");
+static_assert(offsetof(ArrowsData, AcceptFocus) == 4, "AcceptFocus property offset");
+static_assert(offsetof(ArrowsData, focused) == 5, "focused");
+static_assert(offsetof(ArrowsData, pressedPart) == 8, "pressedPart");
+static_assert(offsetof(ArrowsData, drawnPart) == 12, "drawnPart");
+static_assert(offsetof(ArrowsData, pressTick) == 16, "pressTick");
+static_assert(offsetof(ArrowsData, hotPart) == 20, "hotPart");
+
+// One "Spin" handle for all arrows controls of both classes; whether it is
+// open decides between themed and classic drawing and whether hot tracking runs.
+ClassTheme spinTheme = {L"Spin", nullptr, 0};
+
+// "Spin" parts and states.
+enum { partUp = 1, partDown = 2 };
+enum { stateNormal = 1, stateHot = 2, statePressed = 3, stateDisabled = 4 };
+
+enum EventIndex { eventUp = 0, eventDown = 1, eventGainedFocus = 2, eventLostFocus = 3 };
+
+// Auto-repeat: after 25 coarse ticks (16 ms each) from the press, at most one
+// repeated event per 15 ms for each of "Up" and "Down", across all controls.
+constexpr uint32_t repeatDelayCoarseTicks = 25;
+constexpr DWORD repeatSpacingMs = 15;
+DWORD lastRepeat[3] = {};  // indexed by Half
+
+uint32_t coarseTicks() { return GetTickCount() >> 4; }
+
+ArrowsData* dataOfArrows(ControlInstance instance) { return dataOf<ArrowsData>(instance, littleArrowsClass); }
+
+constexpr int glyphWidth = 13, glyphHeight = 23;
+
+// The glyph's rectangles, shared by the drawing and the hit test: the upper
+// half is rows T to T+10, the lower rows T+12 to T+22, row T+11 divides them.
+struct Glyph {
+  int L, T;
+  explicit Glyph(const Rect& b) : L(b.left), T(b.top) {}
+  int right() const { return L + glyphWidth; }
+  int bottom() const { return T + glyphHeight; }
+  int dividerRow() const { return T + 11; }
+  int lowerTop() const { return T + 12; }
+};
+
+// The half under (x, y). Only the right and bottom edges are tested (row T+11
+// counts as upper); a drag also counts negative coordinates as outside.
+Half hitTest(const Rect& bounds, int32_t x, int32_t y, bool dragging) {
+  const Glyph g(bounds);
+  if (x >= g.right() || y >= g.bottom()) return halfNone;
+  if (dragging && (x < 0 || y < 0)) return halfNone;
+  return y < g.lowerTop() ? halfUpper : halfLower;
+}
+
+// One bevelled half of the classic glyph, relative to the glyph's corner:
+// the face, the highlight and shadow polylines (each point after the first is
+// the end of a LineTo, itself not drawn) and the arrow at rest.
+struct HalfShape {
+  RECT face;
+  POINT light[3];
+  POINT dark[3];
+  POINT arrow[3];
+};
+
+// The halves' bevels differ by a pixel: the upper highlight runs to column 10
+// and its shadow up to row 2, the lower ones stop at column 9 and row 14.
+const HalfShape halfShapes[2] = {
+    {{1, 1, 12, 11}, {{1, 9}, {1, 1}, {11, 1}}, {{2, 10}, {11, 10}, {11, 1}}, {{3, 7}, {6, 4}, {9, 7}}},
+    {{1, 12, 12, 22}, {{1, 20}, {1, 12}, {10, 12}}, {{2, 21}, {11, 21}, {11, 13}}, {{3, 15}, {6, 18}, {9, 15}}},
+};
+
+void polyline(HDC dc, const Glyph& g, const POINT (&p)[3]) {
+  MoveToEx(dc, g.L + p[0].x, g.T + p[0].y, nullptr);
+  LineTo(dc, g.L + p[1].x, g.T + p[1].y);
+  LineTo(dc, g.L + p[2].x, g.T + p[2].y);
+}
+
+// The pens and the face brush of one half, deleted once the half is done.
+struct HalfTools {
+  HPEN light, dark;
+  HBRUSH face;
+  void release() const {
+    DeleteObject(face);
+    DeleteObject(light);
+    DeleteObject(dark);
+  }
+};
+
+HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, bool enabled, bool pressed) {
+  int light = COLOR_BTNHIGHLIGHT, dark = COLOR_BTNSHADOW;
+  if (!enabled)
+    light = dark = COLOR_BTNFACE;
+  else if (pressed)
+    light = COLOR_BTNSHADOW, dark = COLOR_BTNFACE;
+  const HalfTools t = {CreatePen(PS_SOLID, 1, GetSysColor(light)), CreatePen(PS_SOLID, 1, GetSysColor(dark)),
+                       CreateSolidBrush(GetSysColor(COLOR_BTNFACE))};
+  RECT r;
+  SetRect(&r, g.L + s.face.left, g.T + s.face.top, g.L + s.face.right, g.T + s.face.bottom);
+  FillRect(dc, &r, t.face);
+
+  HGDIOBJ keptPen = SelectObject(dc, t.light);
+  polyline(dc, g, s.light);
+  SelectObject(dc, t.dark);
+  polyline(dc, g, s.dark);
+  SelectObject(dc, keptPen);
+
+  // The arrow moves one pixel right and down when pressed; its outline is
+  // the context's pen.
+  const int d = pressed ? 1 : 0;
+  POINT arrow[3];
+  for (int i = 0; i < 3; ++i) arrow[i] = {g.L + s.arrow[i].x + d, g.T + s.arrow[i].y + d};
+  HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  Polygon(dc, arrow, 3);
+  SelectObject(dc, keptBrush);
+  return t;
+}
+
+void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool enabled) {
+  const Glyph g(bounds);
+  RECT r;
+  SetRect(&r, g.L, g.T, g.right(), g.bottom());
+  FrameRect(dc, &r, (HBRUSH)GetStockObject(enabled ? BLACK_BRUSH : DKGRAY_BRUSH));
+  // The divider takes the context's pen; LineTo leaves out the frame's column.
+  MoveToEx(dc, g.L, g.dividerRow(), nullptr);
+  LineTo(dc, g.L + 12, g.dividerRow());
+  drawClassicHalf(dc, g, halfShapes[0], enabled, part == halfUpper).release();
+  const HalfTools lower = drawClassicHalf(dc, g, halfShapes[1], enabled, part == halfLower);
+  // The focus rectangle follows the control's bounds, not the glyph.
+  if (d.focused && enabled) {
+    SetRect(&r, bounds.left + 2, bounds.top + 2, bounds.right - 2, bounds.bottom - 2);
+    DrawFocusRect(dc, &r);
+  }
+  lower.release();
+}
+
+void drawThemed(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool enabled) {
+  const Glyph g(bounds);
+  RECT up, down;
+  SetRect(&up, g.L, g.T, g.right(), g.dividerRow());
+  SetRect(&down, g.L, g.lowerTop(), g.right(), g.bottom());
+  ThemeHandle theme = spinTheme.handle;
+  if (!enabled) {
+    DrawThemeBackground(theme, dc, partUp, stateDisabled, &up, nullptr);
+    DrawThemeBackground(theme, dc, partDown, stateDisabled, &down, nullptr);
+    return;
+  }
+  // While a half is pressed only that half is drawn.
+  if (part == halfUpper) {
+    DrawThemeBackground(theme, dc, partUp, statePressed, &up, nullptr);
+  } else if (part == halfLower) {
+    DrawThemeBackground(theme, dc, partDown, statePressed, &down, nullptr);
+  } else {
+    DrawThemeBackground(theme, dc, partUp, d.hotPart == halfUpper ? stateHot : stateNormal, &up, nullptr);
+    DrawThemeBackground(theme, dc, partDown, d.hotPart == halfLower ? stateHot : stateNormal, &down, nullptr);
+  }
+  if (d.focused) {
+    RECT r;
+    SetRect(&r, bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1);
+    DrawFocusRect(dc, &r);
+  }
+}
+
+// Draws the glyph into `g`, or into the control's own graphics context when
+// there is none. Nothing outside the glyph is painted but the focus rectangle.
+void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool enabled) {
+  const ArrowsData* d = dataOfArrows(instance);
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  GraphicsContext own = g ? nullptr : QIXOGetControlGraphics(instance);
+  HDC dc = QIXOGraphicsDC(g ? g : own);
+  if (spinTheme.handle)
+    drawThemed(dc, bounds, *d, part, enabled);
+  else
+    drawClassic(dc, bounds, *d, part, enabled);
+  if (own) QIXOUnlockObject(own);
+}
+
+// Feedback outside a redraw: the control's own context, always as enabled.
+void drawFeedback(ControlInstance instance, Half part) { drawArrows(instance, nullptr, part, true); }
+
+Half halfOf(int32_t part) { return part == halfUpper ? halfUpper : part == halfLower ? halfLower : halfNone; }
+
+const EventRecord& eventOf(Half h) { return stepperArrowsEvents[h == halfUpper ? eventUp : eventDown]; }
+
+typedef void (*PlainHandler)(ControlInstance);
+
+void arrowsCreate(ControlInstance instance) {
+  ArrowsData* d = dataOfArrows(instance);
+  d->hotPart = halfNone;
+  attachClassTheme(spinTheme);
+  d->focused = 0;
+  d->AcceptFocus = 0;
+}
+
+void arrowsDestroy(ControlInstance) { detachClassTheme(spinTheme); }
+
+void arrowsPaint(ControlInstance instance, GraphicsContext g) {
+  ArrowsData* d = dataOfArrows(instance);
+  drawArrows(instance, g, halfOf(d->pressedPart), QIXOGetControlEnabled(instance));
+  d->drawnPart = d->pressedPart;
+}
+
+void arrowsPaintOffscreen(ControlInstance instance, GraphicsContext g) {
+  drawArrows(instance, g, halfOf(dataOfArrows(instance)->pressedPart), QIXOGetControlEnabled(instance));
+}
+
+bool arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+  if (!QIXOGetControlEnabled(instance)) return false;
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  const Half h = hitTest(bounds, x, y, false);
+  if (h == halfNone) return false;
+  ArrowsData* d = dataOfArrows(instance);
+  d->pressTick = coarseTicks();
+  fireEvent(instance, eventOf(h));
+  d->pressedPart = h;
+  drawFeedback(instance, h);
+  d->drawnPart = h;
+  return true;
+}
+
+void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  ArrowsData* d = dataOfArrows(instance);
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  const Half h = hitTest(bounds, x, y, true);
+  if (h == halfNone || h != d->pressedPart) {
+    if (d->drawnPart != halfNone) {
+      drawFeedback(instance, halfNone);
+      d->drawnPart = halfNone;
+    }
+    return;
+  }
+  if (d->drawnPart != h) {
+    drawFeedback(instance, h);
+    d->drawnPart = h;
+  }
+  // The delay counts from the press, so coming back onto the half after it
+  // has passed resumes the repeats at once.
+  if (coarseTicks() > d->pressTick + repeatDelayCoarseTicks) {
+    auto handler = reinterpret_cast<PlainHandler>(GetEventInstance(instance, eventOf(h).hostEventWord));
+    if (GetTickCount() > lastRepeat[h] + repeatSpacingMs) {
+      lastRepeat[h] = GetTickCount();
+      if (handler) handler(instance);
+    }
+  }
+}
+
+// The release fires nothing, wherever it happens.
+void arrowsMouseUp(ControlInstance instance, int32_t, int32_t) {
+  dataOfArrows(instance)->pressedPart = halfNone;
+  drawFeedback(instance, halfNone);
+}
+
+void arrowsFocusGained(ControlInstance instance) {
+  ArrowsData* d = dataOfArrows(instance);
+  if (!d->AcceptFocus) return;
+  d->focused = 1;
+  QIXOInvalidateControl(instance);
+  fireEvent(instance, stepperArrowsEvents[eventGainedFocus]);
+}
+
+void arrowsFocusLost(ControlInstance instance) {
+  ArrowsData* d = dataOfArrows(instance);
+  if (!d->AcceptFocus) return;
+  d->focused = 0;
+  QIXOInvalidateControl(instance);
+  fireEvent(instance, stepperArrowsEvents[eventLostFocus]);
+}
+
+// The up and down arrow keys step once per key press, with a 10 ms flash of
+// the pressed half.
+bool arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
+  ArrowsData* d = dataOfArrows(instance);
+  if (!d->focused) return false;
+  Half h;
+  if (charCode == 30)
+    h = halfUpper;
+  else if (charCode == 31)
+    h = halfLower;
+  else
+    return false;
+  fireEvent(instance, eventOf(h));
+  d->pressedPart = h;
+  drawFeedback(instance, h);
+  d->drawnPart = h;
+  Sleep(10);
+  d->pressedPart = halfNone;
+  drawFeedback(instance, halfNone);
+  return true;
+}
+
+// Hot tracking, themed only; every move asks for a redraw.
+void arrowsMouseMove(ControlInstance instance, int32_t x, int32_t y) {
+  if (!spinTheme.handle) return;
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  dataOfArrows(instance)->hotPart = (uint8_t)hitTest(bounds, x, y, false);
+  QIXOInvalidateControl(instance);
+}
+
+void arrowsMouseExit(ControlInstance instance) {
+  if (!spinTheme.handle) return;
+  dataOfArrows(instance)->hotPart = halfNone;
+  QIXOInvalidateControl(instance);
+}
+
+bool arrowsAcceptsFocus(ControlInstance instance) { return dataOfArrows(instance)->AcceptFocus != 0; }
+
+}  // namespace
 
 PropertyRecord upDownArrowsProperties[1] = {
     {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 0, nullptr},
@@ -7,4 +337,22 @@ PropertyRecord upDownArrowsProperties[1] = {
 
 EventRecord stepperArrowsEvents[4] = {{"Up", 0}, {"Down", 0}, {"GainedFocus", 0}, {"LostFocus", 0}};
 
-BehaviourTable stepperArrowsBehaviour = {};
+BehaviourTable stepperArrowsBehaviour = {
+    .create = arrowsCreate,
+    .destroy = arrowsDestroy,
+    .paint = arrowsPaint,
+    .mouseDown = arrowsMouseDown,
+    .mouseDrag = arrowsMouseDrag,
+    .mouseUp = arrowsMouseUp,
+    .focusGained = arrowsFocusGained,
+    .focusLost = arrowsFocusLost,
+    .keyDown = arrowsKeyDown,
+    .opened = sharedOpened,
+    .closing = sharedClosing,
+    .paintOffscreen = arrowsPaintOffscreen,
+    .mouseExit = arrowsMouseExit,
+    .mouseMove = arrowsMouseMove,
+    .stateChanged = sharedStateChanged,
+    .nativeHandle = sharedNativeHandle,
+    .acceptsFocus = arrowsAcceptsFocus,
+};

@@ -487,17 +487,24 @@ DrawThemeBackground_t real_DrawThemeBackground;
 DrawThemeParentBackground_t real_DrawThemeParentBackground;
 
 HANDLE WINAPI hook_OpenThemeData(HWND w, LPCWSTR name) {
-  HANDLE r = real_OpenThemeData(w, name);
+  char asked[256] = {};
+  if (name) WideCharToMultiByte(CP_UTF8, 0, name, -1, asked, sizeof asked - 1, nullptr, nullptr);
+  LPCWSTR opened = name;
+  wchar_t substitute[256] = {};
+  if (current && name) {
+    auto it = current->themeClassSubstitutes.find(asked);
+    if (it != current->themeClassSubstitutes.end()) {
+      MultiByteToWideChar(CP_UTF8, 0, it->second.c_str(), -1, substitute, 255);
+      opened = substitute;
+    }
+  }
+  HANDLE r = real_OpenThemeData(w, opened);
   if (current && r) {
     ++current->openThemeHandles[r];
     ++current->themeHandlesOpened;
   }
   Call& c = record("OpenThemeData", {(long)w}, (long)r);
-  if (recording() && name) {
-    char buf[256] = {};
-    WideCharToMultiByte(CP_UTF8, 0, name, -1, buf, sizeof buf - 1, nullptr, nullptr);
-    c.text = buf;
-  }
+  if (recording() && name) c.text = asked;
   return r;
 }
 HRESULT WINAPI hook_CloseThemeData(HANDLE h) {

@@ -77,6 +77,9 @@ class Interposer {
   std::vector<std::string> loadLibraryPaths;  // every path the plugin asked LoadLibraryA for
   long themeLoads = 0, themeReleases = 0;     // successful uxtheme loads, FreeLibrary calls on it
   HMODULE themeModule = nullptr;
+  // OpenThemeData for a class named by a key opens the class named by its
+  // value instead, so a test gets a real handle for a class the style lacks.
+  std::map<std::string, std::string> themeClassSubstitutes;
   std::map<void*, int> openThemeHandles;      // handle -> times open
   long themeHandlesOpened = 0, themeHandlesClosed = 0;
 

@@ -1,0 +1,63 @@
+// Pictures of small glyphs as rows of letters, one letter per pixel, so an
+// expected drawing reads as a drawing and a failure shows the whole picture.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/fixture.h"
+
+struct Legend {
+  std::vector<std::pair<char, COLORREF>> colours;
+  char letter(COLORREF c) const {
+    for (const auto& e : colours)
+      if (e.second == c) return e.first;
+    return '?';
+  }
+};
+
+// The system colours of the classic look and the stock greys, read now.
+inline Legend classicLegend(COLORREF background) {
+  return {{{'.', background},
+           {'k', RGB(0, 0, 0)},
+           {'f', sysColor(COLOR_BTNFACE)},
+           {'s', sysColor(COLOR_BTNSHADOW)},
+           {'h', sysColor(COLOR_BTNHIGHLIGHT)},
+           {'D', RGB(0x40, 0x40, 0x40)},
+           {'L', RGB(0xC0, 0xC0, 0xC0)}}};
+}
+
+// The window's pixels in `area`, one row per line.
+inline std::string picture(const standin::Window& w, const RECT& area, const Legend& legend) {
+  std::string out;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) out += legend.letter(w.pixel(x, y));
+    out += '\n';
+  }
+  return out;
+}
+
+inline std::string rows(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* l : lines) (out += l) += '\n';
+  return out;
+}
+
+// Every pixel of the window, to compare two drawings exactly.
+inline std::vector<COLORREF> snapshot(const standin::Window& w) {
+  std::vector<COLORREF> out;
+  for (int y = 0; y < w.height; ++y)
+    for (int x = 0; x < w.width; ++x) out.push_back(w.pixel(x, y));
+  return out;
+}
+
+// The first pixel where the window differs from `before`, as text; "" if none.
+inline std::string firstDifference(const standin::Window& w, const std::vector<COLORREF>& before) {
+  for (int y = 0; y < w.height; ++y)
+    for (int x = 0; x < w.width; ++x)
+      if (w.pixel(x, y) != before[(size_t)y * w.width + x])
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + standin::colorName(w.pixel(x, y)) +
+               ", expected " + standin::colorName(before[(size_t)y * w.width + x]);
+  return "";
+}
