@@ -120,7 +120,7 @@ const std::vector<ClassExpectation>& classes() {
 
 // Classes whose behaviour has not been built yet: their slots and own entries
 // are still null, and only their tables are checked.
-const std::set<std::string> notYetBuilt = {"BevelButton", "LittleArrows", "UpDownArrows", "DisclosureTriangle"};
+const std::set<std::string> notYetBuilt = {"BevelButton"};
 
 std::string str(const char* s) { return s ? s : "(null)"; }
 
