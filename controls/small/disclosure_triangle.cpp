@@ -127,6 +127,7 @@ void drawFeedback(ControlInstance instance, const TriangleData& d, bool pressed)
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   GraphicsContext g = QIXOGetControlGraphics(instance);
+  if (!g) return;  // nowhere to draw
   drawTriangle(g, bounds, d, true, pressed);
   QIXOUnlockObject(g);
 }
