@@ -41,9 +41,11 @@ uint32_t systemCodePageValue = 0;
 
 uint32_t systemCodePage() {
   if (!systemCodePageFound) {
-    uint32_t page = 0;
-    systemCodePageValue = codePageFor(systemEncoding(), page) ? page : 1252;
+    // Kept before the look-up, so an ANSI code page of 0xFFFF cannot come back here.
     systemCodePageFound = true;
+    systemCodePageValue = 1252;
+    uint32_t page = 0;
+    if (codePageFor(systemEncoding(), page)) systemCodePageValue = page;
   }
   return systemCodePageValue;
 }
@@ -119,7 +121,10 @@ bool codePageFor(uint32_t identifier, uint32_t& codePage) {
         break;
       default:
         for (const CodePageEntry& e : codePageMap)
-          if (e.identifier == (identifier & 0xFFFF)) codePage = e.codePage;
+          if (e.identifier == (identifier & 0xFFFF)) {
+            codePage = e.codePage;
+            break;
+          }
         if (!codePage) return false;
     }
   }

@@ -22,7 +22,7 @@ std::vector<std::string> codePageCalls(const interpose::Interposer& t) {
 
 class CodePageMap : public TextTest {
  protected:
-  // The code page and answer, with the IsValidCodePage calls it took.
+  // The code page tried and the answer.
   std::pair<uint32_t, bool> lookUp(uint32_t identifier) {
     uint32_t page = 0xDEAD;
     bool ok = ops().codePageFor(identifier, page);

@@ -18,7 +18,8 @@ TEST_P(StringRecordLayout, HeaderLengthByteTextAndTerminatorInOneBlock) {
   const auto base = reinterpret_cast<uintptr_t>(r);
 
   EXPECT_EQ(trace().allocationSizes.back(), n + 26);
-  EXPECT_EQ(trace().liveBlocks[const_cast<RecordView*>(r)], n + 26) << "the record starts its block";
+  ASSERT_EQ(trace().liveBlocks.count(const_cast<RecordView*>(r)), 1u) << "the record starts its block";
+  EXPECT_EQ(trace().liveBlocks.at(const_cast<RecordView*>(r)), n + 26);
   EXPECT_EQ(r->refCount, 1u);
   EXPECT_EQ(r->length, n);
   EXPECT_EQ(r->bufferSize, n + 5);
