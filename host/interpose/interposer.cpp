@@ -574,6 +574,39 @@ FARPROC WINAPI hook_GetProcAddress(HMODULE m, LPCSTR name) {
   return r;
 }
 
+// --- msvcrt heap ----------------------------------------------------------
+typedef void*(__cdecl* malloc_t)(size_t);
+typedef void(__cdecl* free_t)(void*);
+malloc_t real_malloc() {
+  static malloc_t fn = realProc<malloc_t>("msvcrt.dll", "malloc");
+  return fn;
+}
+free_t real_free() {
+  static free_t fn = realProc<free_t>("msvcrt.dll", "free");
+  return fn;
+}
+
+void* __cdecl hook_malloc(size_t n) {
+  if (current) {
+    current->allocationSizes.push_back(n);
+    if (current->failAllocations > 0) {
+      if (current->allocationsBeforeFailure > 0) {
+        --current->allocationsBeforeFailure;
+      } else {
+        --current->failAllocations;
+        return nullptr;
+      }
+    }
+  }
+  void* p = real_malloc()(n);
+  if (current && p) current->liveBlocks[p] = n;
+  return p;
+}
+void __cdecl hook_free(void* p) {
+  if (current && p) current->liveBlocks.erase(p);
+  real_free()(p);
+}
+
 struct Hook {
   const char* name;
   void* fn;
@@ -590,7 +623,7 @@ const Hook hooks[] = {
     H(TrackPopupMenu), H(DestroyMenu), H(GetKeyState),
     H(GetTickCount), H(Sleep), H(GetVersionExA), H(LoadLibraryA), H(GetProcAddress), H(FreeLibrary),
     H(GetACP), H(IsValidCodePage), H(MultiByteToWideChar), H(WideCharToMultiByte),
-    H(GetSystemDirectoryA),
+    H(GetSystemDirectoryA), H(malloc), H(free),
 };
 
 }  // namespace

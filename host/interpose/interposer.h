@@ -70,6 +70,14 @@ class Interposer {
   bool menuChoiceSet = false;  // TrackPopupMenu returns `menuChoice` without showing a menu
   UINT menuChoice = 0;
 
+  // Heap: the plugin's msvcrt malloc and free. When `failAllocations` is
+  // nonzero, malloc lets `allocationsBeforeFailure` more calls succeed and then
+  // returns null for the next `failAllocations` calls.
+  int failAllocations = 0;
+  int allocationsBeforeFailure = 0;
+  std::vector<size_t> allocationSizes;  // every size asked for, in order (failed ones too)
+  std::map<void*, size_t> liveBlocks;   // blocks malloc gave out and free has not taken back
+
   // Visual styles.
   bool themeLibraryMissing = false;          // LoadLibraryA of uxtheme fails
   std::set<std::string> missingThemeEntries;  // GetProcAddress answers null for these
