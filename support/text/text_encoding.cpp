@@ -184,7 +184,10 @@ QIXOstring convertEncoding(const QIXOstring& value, uint32_t target) {
 
   QIXOstring result;
   const bool wideTarget = target != encodingUTF8 && target >= 256 && target <= 512;
-  if (wideTarget || (from != encodingASCII && !isSevenBit(value))) {
+  // ISO-2022-JP keeps its kanji in 7-bit bytes between escape sequences: its
+  // text is always decoded, never relabelled with the escapes left in.
+  const bool escapeEncoded = (from >> 16) != 0xFFFF && (from & 0xFFFF) == 2080;
+  if (wideTarget || escapeEncoded || (from != encodingASCII && !isSevenBit(value))) {
     result = transcode(value, from, target);
   } else {
     result.assignBytes(value.bytes(), value.Length());

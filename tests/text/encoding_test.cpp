@@ -224,6 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"MB 932", "WC 65001"}},
         ConvertCase{"iso2022jp_through_shift_jis", "\x1B$B0!\x1B(B", kISO2022JP, kUTF16, utf16Bytes(u"\u4E9C"),
                     Windows, {"MB 932"}},
+        // Its bytes are all below 0x80, yet it is decoded for every target.
+        ConvertCase{"iso2022jp_to_utf8_decodes", "\x1B$B0!\x1B(B", kISO2022JP, kUTF8, "\xE4\xBA\x9C", Windows,
+                    {"MB 932", "WC 65001"}},
+        ConvertCase{"iso2022jp_to_shift_jis_decodes", "A\x1B$B0!", kISO2022JP, cp(932), "A\x88\x9F", Windows,
+                    {"MB 932", "WC 932"}},
         // 7-bit text needs no code page at all; 8-bit text does.
         ConvertCase{"7bit_to_unmapped_relabels", "abc", cp(1250), 0x9999, "abc", Copy, {}},
         ConvertCase{"8bit_to_unmapped_is_empty", "\xE8", cp(1250), 0x9999, "", Empty, {}},
