@@ -269,3 +269,15 @@ void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t 
   if (auto handler = reinterpret_cast<PointHandler>(GetEventInstance(instance, event.hostEventWord)))
     handler(instance, x, y);
 }
+
+bool fireBooleanEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  return fireBooleanEvent(instance, event, x - bounds.left, y - bounds.top);
+}
+
+void firePointEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  firePointEvent(instance, event, x - bounds.left, y - bounds.top);
+}

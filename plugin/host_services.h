@@ -55,3 +55,7 @@ int32_t QIXOGetWin32Charset();
 void fireEvent(ControlInstance instance, const EventRecord& event);
 bool fireBooleanEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
 void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
+// The same with a point in window coordinates, passed on counted from the
+// top-left corner of the control's bounds.
+bool fireBooleanEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
+void firePointEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);

@@ -110,21 +110,15 @@ void imageWellPaintOffscreen(ControlInstance instance, GraphicsContext g) { draw
 // well keeps presses from the user but still passes drags and releases.
 bool imageWellMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return false;
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  return fireBooleanEvent(instance, imageWellEvents[0], x - bounds.left, y - bounds.top);
+  return fireBooleanEventInControl(instance, imageWellEvents[0], x, y);
 }
 
 void imageWellMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  firePointEvent(instance, imageWellEvents[1], x - bounds.left, y - bounds.top);
+  firePointEventInControl(instance, imageWellEvents[1], x, y);
 }
 
 void imageWellMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  firePointEvent(instance, imageWellEvents[2], x - bounds.left, y - bounds.top);
+  firePointEventInControl(instance, imageWellEvents[2], x, y);
 }
 
 // Image setter: the old picture's holds are given back before the new ones are

@@ -73,21 +73,15 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
 // The mouse goes to the user's events in the placard's own coordinates; the
 // placard itself neither redraws nor changes Value.
 bool placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  return fireBooleanEvent(instance, placardEvents[0], x - bounds.left, y - bounds.top);
+  return fireBooleanEventInControl(instance, placardEvents[0], x, y);
 }
 
 void placardMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  firePointEvent(instance, placardEvents[1], x - bounds.left, y - bounds.top);
+  firePointEventInControl(instance, placardEvents[1], x, y);
 }
 
 void placardMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  firePointEvent(instance, placardEvents[2], x - bounds.left, y - bounds.top);
+  firePointEventInControl(instance, placardEvents[2], x, y);
 }
 
 // Value setter: the host reads the field directly; every assignment redraws,

@@ -46,21 +46,15 @@ void popupPaint(ControlInstance instance, GraphicsContext g) {
 }
 
 bool popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  return fireBooleanEvent(instance, popupArrowEvents[0], x - bounds.left, y - bounds.top);
+  return fireBooleanEventInControl(instance, popupArrowEvents[0], x, y);
 }
 
 void popupMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  firePointEvent(instance, popupArrowEvents[1], x - bounds.left, y - bounds.top);
+  firePointEventInControl(instance, popupArrowEvents[1], x, y);
 }
 
 void popupMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  firePointEvent(instance, popupArrowEvents[2], x - bounds.left, y - bounds.top);
+  firePointEventInControl(instance, popupArrowEvents[2], x, y);
 }
 
 }  // namespace
