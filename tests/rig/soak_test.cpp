@@ -1,0 +1,62 @@
+// Thousands of redraws, presses and re-creations of every control leave
+// nothing behind: no GDI object, no heap block, no theme handle, no lock.
+#include "tests/support/fixture.h"
+
+using ::testing::IsEmpty;
+
+namespace {
+
+struct SoakCase {
+  const char* cls;
+  int width, height;
+};
+
+class Soak : public ::testing::TestWithParam<SoakCase> {};
+
+TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
+  const SoakCase& c = GetParam();
+  Host h;
+  h.start();
+  interpose::Interposer& t = h.calls();
+  t.tracing = false;  // the trace itself would grow
+  HostPicture picture = h.picture(12, 9, RGB(200, 40, 40));
+  standin::Offscreen& off = h.offscreen(80, 80, 3, 4);
+  size_t blocksAfterFirstRound = 0;
+  for (int round = 0; round < 20; ++round) {
+    Control& ctl = h.place(c.cls, 10, 10, c.width, c.height);
+    ctl.on("MouseDown", 0u);
+    if (std::string(c.cls) == "ImageWell") h.setHandle(ctl, "Image", picture);
+    for (int i = 0; i < 100; ++i) {
+      h.paint(ctl);
+      h.paintOffscreen(ctl, off);
+      h.mouseDown(ctl, 15, 15);
+      h.mouseDrag(ctl, 200, 200);
+      h.mouseDrag(ctl, 15, 15);
+      h.mouseUp(ctl, 15, 15);
+      h.mouseMove(ctl, 15, 15);
+      h.ticks += 2;
+      h.idle(ctl);
+    }
+    h.destroy(ctl);
+    // The first round may fill process-wide caches; after it nothing grows.
+    if (round == 0) blocksAfterFirstRound = t.liveBlocks.size();
+  }
+  EXPECT_EQ(t.liveBlocks.size(), blocksAfterFirstRound);
+  EXPECT_EQ(t.objectsCreated, t.objectsDeleted);
+  EXPECT_TRUE(t.liveObjects.empty());
+  EXPECT_TRUE(t.openThemeHandles.empty());
+  EXPECT_EQ(t.themeLoads, t.themeReleases);
+  EXPECT_EQ(h.locks(picture), 0);
+  EXPECT_EQ(h.descriptionLocks(picture), 0);
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, Soak,
+                         ::testing::Values(SoakCase{"Separator", 64, 4}, SoakCase{"ChasingArrows", 16, 16},
+                                           SoakCase{"ProgressWheel", 16, 16}, SoakCase{"PopupArrow", 10, 10},
+                                           SoakCase{"Placard", 64, 64}, SoakCase{"ImageWell", 32, 32},
+                                           SoakCase{"DisclosureTriangle", 18, 18},
+                                           SoakCase{"LittleArrows", 13, 23}, SoakCase{"UpDownArrows", 13, 23}),
+                         [](const ::testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.cls); });
+
+}  // namespace
