@@ -35,3 +35,33 @@ PROBE("fault.leaveClipRegion", &leaveClipRegion);
 PROBE("fault.unlockTwice", &unlockTwice);
 PROBE("fault.keepOwnGraphics", &keepOwnGraphics);
 PROBE("fault.lockAndKeep", &lockAndKeep);
+
+// Windows calls made from inside the plugin module, so the interposer's fakes
+// answer them as they would answer the controls.
+namespace {
+SHORT keyState(int key) { return GetKeyState(key); }
+DWORD platform() {
+  OSVERSIONINFOA info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExA(&info) ? info.dwPlatformId : 0;
+}
+DWORD tickAfterSleep(DWORD ms) {
+  Sleep(ms);
+  return GetTickCount();
+}
+// A pop-up menu of three rows (commands 1000 to 1002) shown at (x, y).
+UINT trackMenu(HWND owner, int x, int y) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, 0, 1000, L"First");
+  AppendMenuA(menu, MF_SEPARATOR, 1001, nullptr);
+  AppendMenuW(menu, MF_CHECKED, 1002, L"Second");
+  UINT r = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, owner, nullptr);
+  DestroyMenu(menu);
+  return r;
+}
+}  // namespace
+
+PROBE("rig.keyState", &keyState);
+PROBE("rig.platform", &platform);
+PROBE("rig.tickAfterSleep", &tickAfterSleep);
+PROBE("rig.trackMenu", &trackMenu);
