@@ -669,6 +669,7 @@ Control& Host::place(const std::string& className, int left, int top, int width,
   Control& ref = *controls_.back();
   BehaviourTable* b = ref.record->behaviour;
   if (b->create) call("create", [&] { b->create(ref.instance()); });
+  if (options.stored) options.stored(*this, ref);
   if (b->opened) call("opened", [&] { b->opened(ref.instance()); });
   return ref;
 }

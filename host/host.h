@@ -150,6 +150,9 @@ struct PlaceOptions {
   bool inTabControl = false;
   bool enabled = true;
   Window* window = nullptr;  // default: the host's first window
+  // The property values stored with the instance, applied through the
+  // accessors after `create` and before `opened`, as the host loads a window.
+  std::function<void(Host&, Control&)> stored;
 };
 
 // The plugin as shipped, or the probe build of it that also hands out the

@@ -77,6 +77,19 @@ TEST(Rig, ACleanRunReportsNothing) {
   EXPECT_THAT(h.shutdown(), IsEmpty());
 }
 
+TEST(Rig, StoredValuesArriveBetweenCreateAndOpened) {
+  Host h;
+  h.start();
+  // create clears AcceptFocus; the stored value must come after it.
+  Control& t = h.place("DisclosureTriangle", 0, 0, 18, 18, {.stored = [](Host& host, Control& c) {
+                         host.setBool(c, "AcceptFocus", true);
+                         host.setBool(c, "Value", true);
+                       }});
+  EXPECT_EQ(h.get(t, "AcceptFocus"), 1u);
+  EXPECT_EQ(h.get(t, "Value"), 1u);
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
 TEST(Rig, RedrawContextAddressesWindowCoordinatesWithTheDeviceOriginAtTheControl) {
   Host h;
   h.start();
