@@ -114,7 +114,7 @@ struct Host::Entries {
     H().startLog.push_back(format("version %d", v));
   }
   static double __cdecl QIXOGetQXVersion() { return H().version; }
-  static uint32_t __cdecl QIXOinRuntime() { return H().booleanHighBits | (H().inRuntime ? 1 : 0); }
+  static uint32_t __cdecl QIXOinRuntime() { return answer(H().inRuntime); }
   static void __cdecl PluginRegisterControl(ControlDefinition* rec) {
     Host& h = H();
     h.startLog.push_back(std::string("register ") + (rec && rec->className ? rec->className : "?"));
@@ -222,15 +222,15 @@ struct Host::Entries {
   }
   static uint32_t __cdecl GetControlVisible(ControlInstance instance) {
     Control* c = H().controlOf(instance);
-    return H().booleanHighBits | (c && c->visible ? 1 : 0);
+    return answer(c && c->visible);
   }
   static uint32_t __cdecl GetTabPanelVisible(ControlInstance instance) {
     Control* c = H().controlOf(instance);
-    return H().booleanHighBits | (c && c->tabPanelVisible ? 1 : 0);
+    return answer(c && c->tabPanelVisible);
   }
   static uint32_t __cdecl QIXOGetControlEnabled(ControlInstance instance) {
     Control* c = H().controlOf(instance);
-    return H().booleanHighBits | (c && c->enabled ? 1 : 0);
+    return answer(c && c->enabled);
   }
   static GraphicsContext __cdecl QIXOGetControlGraphics(ControlInstance instance) {
     Control* c = H().controlOf(instance);
@@ -276,6 +276,8 @@ struct Host::Entries {
   }
   static int32_t __cdecl QIXOGetWin32Charset() { return H().charset; }
 
+  // A Boolean as the host answers it: in the low 8 bits of the word.
+  static uint32_t answer(bool b) { return H().booleanHighBits | (b ? 1 : 0); }
   static HostString owned(HostString s) {
     H().tracked(s)->pluginLocks = 1;
     return s;
@@ -366,11 +368,16 @@ void Host::unloadPlugin() {
   module_ = nullptr;
 }
 
+// The interposer patches the plugin before any of its code runs: a function
+// may keep an import in a register.
+void Host::ensureLoaded() {
+  if (module_) return;
+  loadPlugin();
+  interposer_.install(module_);
+}
+
 void* Host::probe(const char* name) {
-  if (!module_) {
-    loadPlugin();
-    interposer_.install(module_);
-  }
+  ensureLoaded();
   auto lookup = reinterpret_cast<void* (*)(const char*)>(
       reinterpret_cast<void*>(GetProcAddress(module_, "BevelkitProbe")));
   void* fn = lookup ? lookup(name) : nullptr;
@@ -382,10 +389,7 @@ void* Host::probe(const char* name) {
 }
 
 void Host::start() {
-  if (!module_) {
-    loadPlugin();
-    interposer_.install(module_);
-  }
+  ensureLoaded();
   auto main = reinterpret_cast<void(__cdecl*)(void* (*)(const char*))>(
       reinterpret_cast<void*>(GetProcAddress(module_, "QIXOPluginMain")));
   if (!main) {

@@ -297,6 +297,7 @@ class Host {
 
  private:
   void loadPlugin();
+  void ensureLoaded();  // loads the plugin and patches its imports, once
   void unloadPlugin();
   void beginCallback();
   void endCallback(const char* what);
