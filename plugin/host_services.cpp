@@ -251,13 +251,15 @@ int32_t QIXOGetWin32Charset() {
 
 // --- events ----------------------------------------------------------------
 
-typedef void (*PlainHandler)(ControlInstance);
 typedef uint32_t (*BooleanPointHandler)(ControlInstance, int32_t, int32_t);
 typedef void (*PointHandler)(ControlInstance, int32_t, int32_t);
 
+PlainEventHandler plainEventHandler(ControlInstance instance, const EventRecord& event) {
+  return reinterpret_cast<PlainEventHandler>(GetEventInstance(instance, event.hostEventWord));
+}
+
 void fireEvent(ControlInstance instance, const EventRecord& event) {
-  if (auto handler = reinterpret_cast<PlainHandler>(GetEventInstance(instance, event.hostEventWord)))
-    handler(instance);
+  if (auto handler = plainEventHandler(instance, event)) handler(instance);
 }
 
 bool fireBooleanEvent(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {

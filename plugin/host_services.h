@@ -49,6 +49,29 @@ HWND QIXOGetControlHandle(ControlInstance instance);
 void QIXOSetAccelerator(ControlInstance instance, HostString caption);
 int32_t QIXOGetWin32Charset();
 
+// The graphics context a drawing uses: the one it was given or, when there is
+// none, the control's own, fetched here and released when the drawing ends.
+class DrawingGraphics {
+ public:
+  DrawingGraphics(ControlInstance instance, GraphicsContext given)
+      : own_(given ? nullptr : QIXOGetControlGraphics(instance)), context_(given ? given : own_) {}
+  ~DrawingGraphics() {
+    if (own_) QIXOUnlockObject(own_);
+  }
+  DrawingGraphics(const DrawingGraphics&) = delete;
+  DrawingGraphics& operator=(const DrawingGraphics&) = delete;
+  // Null when none was given and the host has none to lend.
+  GraphicsContext get() const { return context_; }
+
+ private:
+  GraphicsContext own_;
+  GraphicsContext context_;
+};
+
+// The user's handler of an event without parameters, or null when none is attached.
+typedef void (*PlainEventHandler)(ControlInstance);
+PlainEventHandler plainEventHandler(ControlInstance instance, const EventRecord& event);
+
 // Event firing: asks the host for the user's handler of the event and calls it
 // with the control instance first. A missing handler does nothing, and an event
 // with a Boolean result then counts as false.

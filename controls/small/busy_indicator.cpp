@@ -44,13 +44,9 @@ const COLORREF shades[8] = {RGB(106, 104, 100), RGB(119, 117, 113), RGB(131, 129
 // Draws frame `frame` with the ring's top-left at (left, top), into `g` or,
 // when there is none, into the control's own graphics context.
 void drawFrame(ControlInstance instance, GraphicsContext g, int left, int top, uint32_t frame) {
-  GraphicsContext own = nullptr;
-  if (!g) {
-    own = QIXOGetControlGraphics(instance);
-    if (!own) return;  // nowhere to draw
-    g = own;
-  }
-  HDC dc = QIXOGraphicsDC(g);
+  DrawingGraphics graphics(instance, g);
+  if (!graphics.get()) return;  // nowhere to draw
+  HDC dc = QIXOGraphicsDC(graphics.get());
   // The dot at position 7 - i gets shade i + frame, so the darkest dot sits at
   // position 7 + frame and the lighter ones trail it counter-clockwise.
   for (uint32_t i = 0; i < 8; ++i) {
@@ -58,7 +54,6 @@ void drawFrame(ControlInstance instance, GraphicsContext g, int left, int top, u
     const COLORREF shade = shades[(i + frame) % 8];
     for (const Offset& p : dotPixels) SetPixelV(dc, left + dot.dx + p.dx, top + dot.dy + p.dy, shade);
   }
-  if (own) QIXOUnlockObject(own);
 }
 
 void busyCreate(ControlInstance) { loadThemeLibrary(); }

@@ -126,10 +126,9 @@ void drawTriangle(GraphicsContext g, const Rect& bounds, const TriangleData& d, 
 void drawFeedback(ControlInstance instance, const TriangleData& d, bool pressed) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  GraphicsContext g = QIXOGetControlGraphics(instance);
-  if (!g) return;  // nowhere to draw
-  drawTriangle(g, bounds, d, true, pressed);
-  QIXOUnlockObject(g);
+  DrawingGraphics graphics(instance, nullptr);
+  if (!graphics.get()) return;  // nowhere to draw
+  drawTriangle(graphics.get(), bounds, d, true, pressed);
 }
 
 bool inside(ControlInstance instance, int32_t x, int32_t y) {

@@ -188,13 +188,12 @@ void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool ena
   const ArrowsData* d = dataOfArrows(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  GraphicsContext own = g ? nullptr : QIXOGetControlGraphics(instance);
-  HDC dc = QIXOGraphicsDC(g ? g : own);
+  DrawingGraphics graphics(instance, g);
+  HDC dc = QIXOGraphicsDC(graphics.get());
   if (spinTheme.handle)
     drawThemed(dc, bounds, *d, part, enabled);
   else
     drawClassic(dc, bounds, *d, part, enabled);
-  if (own) QIXOUnlockObject(own);
 }
 
 // Feedback outside a redraw: the control's own context, always as enabled.
@@ -203,8 +202,6 @@ void drawFeedback(ControlInstance instance, Half part) { drawArrows(instance, nu
 Half halfOf(int32_t part) { return part == halfUpper ? halfUpper : part == halfLower ? halfLower : halfNone; }
 
 const EventRecord& eventOf(Half h) { return stepperArrowsEvents[h == halfUpper ? eventUp : eventDown]; }
-
-typedef void (*PlainHandler)(ControlInstance);
 
 void arrowsCreate(ControlInstance instance) {
   ArrowsData* d = dataOfArrows(instance);
@@ -260,7 +257,7 @@ void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   // The delay counts from the press, so coming back onto the half after it
   // has passed resumes the repeats at once.
   if (coarseTicks() > d->pressTick + repeatDelayCoarseTicks) {
-    auto handler = reinterpret_cast<PlainHandler>(GetEventInstance(instance, eventOf(h).hostEventWord));
+    PlainEventHandler handler = plainEventHandler(instance, eventOf(h));
     if (GetTickCount() > lastRepeat[h] + repeatSpacingMs) {
       lastRepeat[h] = GetTickCount();
       if (handler) handler(instance);
