@@ -79,9 +79,7 @@ uint32_t cstrLength(const char* s) {
 int cstrCompareNoCase(const char* a, const char* b) {
   if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
   for (;; ++a, ++b) {
-    int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca >= 'a' && ca <= 'z') ca -= 'a' - 'A';
-    if (cb >= 'a' && cb <= 'z') cb -= 'a' - 'A';
+    const int ca = foldAsciiLetter(static_cast<uint8_t>(*a)), cb = foldAsciiLetter(static_cast<uint8_t>(*b));
     if (ca != cb) return ca - cb;
     if (!ca) return 0;
   }

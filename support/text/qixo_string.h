@@ -77,6 +77,9 @@ class QIXOstring {
 };
 static_assert(sizeof(QIXOstring) == sizeof(void*), "a string value is one word");
 
+// An ASCII lower-case letter as its capital; every other byte as it is.
+inline uint8_t foldAsciiLetter(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - ('a' - 'A')) : b; }
+
 // Bytes before the terminating zero.
 uint32_t cstrLength(const char* s);
 // 0 when equal, negative when a sorts first; ASCII letters compare without

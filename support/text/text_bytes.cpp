@@ -20,8 +20,6 @@ const AsciiTest* asciiTestInstance = nullptr;
 
 inline int signedByte(uint8_t b) { return b < 0x80 ? b : b - 256; }
 
-inline uint8_t foldAscii(uint8_t b) { return b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b; }
-
 // Collects decoded bytes, or only counts them when there is nowhere to write.
 struct Output {
   uint8_t* out;
@@ -84,7 +82,7 @@ int compareBytes(const uint8_t* a, uint32_t lengthA, const uint8_t* b, uint32_t 
   if (lengthA == lengthB) {
     for (uint32_t i = 0; i < lengthA; ++i) {
       if (a[i] == 0 && b[i] == 0) return 0;
-      const int ca = signedByte(foldAscii(a[i])), cb = signedByte(foldAscii(b[i]));
+      const int ca = signedByte(foldAsciiLetter(a[i])), cb = signedByte(foldAsciiLetter(b[i]));
       if (ca != cb) return ca - cb;
     }
     return 0;

@@ -35,6 +35,16 @@ constexpr uint32_t usAsciiCodePage = 20127;
 constexpr uint32_t utf8CodePage = 65001;
 constexpr uint32_t utf16CodePage = 1200;
 
+constexpr uint16_t iso2022JpIdentifier = 2080;
+
+// An identifier whose high 16 bits are all ones names the Windows code page in
+// its low 16 bits; every other is looked up by its low 16 bits.
+bool namesWindowsCodePage(uint32_t identifier) { return (identifier >> 16) == 0xFFFF && identifier != 0xFFFFFFFFu; }
+
+bool namesIso2022Jp(uint32_t identifier) {
+  return !namesWindowsCodePage(identifier) && (identifier & 0xFFFF) == iso2022JpIdentifier;
+}
+
 uint32_t systemEncodingValue = 0;  // 0 until found
 bool systemCodePageFound = false;
 uint32_t systemCodePageValue = 0;
@@ -98,7 +108,7 @@ uint32_t systemEncoding() {
 
 bool codePageFor(uint32_t identifier, uint32_t& codePage) {
   codePage = 0;
-  if ((identifier >> 16) == 0xFFFF && identifier != 0xFFFFFFFFu) {
+  if (namesWindowsCodePage(identifier)) {
     codePage = identifier & 0xFFFF;
   } else {
     switch (identifier & 0xFFFF) {
@@ -110,7 +120,7 @@ bool codePageFor(uint32_t identifier, uint32_t& codePage) {
       case 2336:
         codePage = eucJpMarker;
         return true;
-      case 2080:
+      case iso2022JpIdentifier:
         codePage = iso2022JpMarker;
         return true;
       case 1536:
@@ -186,8 +196,7 @@ QIXOstring convertEncoding(const QIXOstring& value, uint32_t target) {
   const bool wideTarget = target != encodingUTF8 && target >= 256 && target <= 512;
   // ISO-2022-JP keeps its kanji in 7-bit bytes between escape sequences: its
   // text is always decoded, never relabelled with the escapes left in.
-  const bool escapeEncoded = (from >> 16) != 0xFFFF && (from & 0xFFFF) == 2080;
-  if (wideTarget || escapeEncoded || (from != encodingASCII && !isSevenBit(value))) {
+  if (wideTarget || namesIso2022Jp(from) || (from != encodingASCII && !isSevenBit(value))) {
     result = transcode(value, from, target);
   } else {
     result.assignBytes(value.bytes(), value.Length());
