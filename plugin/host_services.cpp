@@ -283,3 +283,11 @@ void firePointEventInControl(ControlInstance instance, const EventRecord& event,
   GetControlBounds(instance, &bounds);
   firePointEvent(instance, event, x - bounds.left, y - bounds.top);
 }
+
+void followFocus(ControlInstance instance, uint8_t acceptFocus, uint8_t& focused, bool gained,
+                 const EventRecord& event) {
+  if (!acceptFocus) return;
+  focused = gained ? 1 : 0;
+  QIXOInvalidateControl(instance);
+  fireEvent(instance, event);
+}

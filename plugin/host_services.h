@@ -82,3 +82,9 @@ void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t 
 // top-left corner of the control's bounds.
 bool fireBooleanEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
 void firePointEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
+
+// A focus notice for a control that takes the focus only while `acceptFocus`
+// is set: records it in `focused`, asks for a redraw and fires `event`.
+// Without `acceptFocus` nothing changes, so `focused` keeps what it held.
+void followFocus(ControlInstance instance, uint8_t acceptFocus, uint8_t& focused, bool gained,
+                 const EventRecord& event);

@@ -185,18 +185,12 @@ void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 
 void triangleFocusGained(ControlInstance instance) {
   TriangleData* d = dataOfTriangle(instance);
-  if (!d->AcceptFocus) return;
-  d->focused = 1;
-  QIXOInvalidateControl(instance);
-  fireEvent(instance, disclosureTriangleEvents[eventGotFocus]);
+  followFocus(instance, d->AcceptFocus, d->focused, true, disclosureTriangleEvents[eventGotFocus]);
 }
 
 void triangleFocusLost(ControlInstance instance) {
   TriangleData* d = dataOfTriangle(instance);
-  if (!d->AcceptFocus) return;
-  d->focused = 0;
-  QIXOInvalidateControl(instance);
-  fireEvent(instance, disclosureTriangleEvents[eventLostFocus]);
+  followFocus(instance, d->AcceptFocus, d->focused, false, disclosureTriangleEvents[eventLostFocus]);
 }
 
 // Space and return click the middle of the control: the pressed look shows

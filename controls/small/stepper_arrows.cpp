@@ -273,18 +273,12 @@ void arrowsMouseUp(ControlInstance instance, int32_t, int32_t) {
 
 void arrowsFocusGained(ControlInstance instance) {
   ArrowsData* d = dataOfArrows(instance);
-  if (!d->AcceptFocus) return;
-  d->focused = 1;
-  QIXOInvalidateControl(instance);
-  fireEvent(instance, stepperArrowsEvents[eventGainedFocus]);
+  followFocus(instance, d->AcceptFocus, d->focused, true, stepperArrowsEvents[eventGainedFocus]);
 }
 
 void arrowsFocusLost(ControlInstance instance) {
   ArrowsData* d = dataOfArrows(instance);
-  if (!d->AcceptFocus) return;
-  d->focused = 0;
-  QIXOInvalidateControl(instance);
-  fireEvent(instance, stepperArrowsEvents[eventLostFocus]);
+  followFocus(instance, d->AcceptFocus, d->focused, false, stepperArrowsEvents[eventLostFocus]);
 }
 
 // The up and down arrow keys step once per key press, with a 10 ms flash of
