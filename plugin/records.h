@@ -66,16 +66,20 @@ struct AttributeRecord {
 };
 static_assert(sizeof(AttributeRecord) == 8, "attribute record is 2 words");
 
+// A Boolean handed to the host: the whole 32-bit word is 0 or 1, since the host
+// may test the full return register.
+typedef uint32_t HostBoolean;
+
 // Behaviour slots; every entry is cdecl and takes the control instance first.
 typedef void (*CreateSlot)(ControlInstance);
 typedef void (*PaintSlot)(ControlInstance, GraphicsContext);
-typedef bool (*MouseDownSlot)(ControlInstance, int32_t x, int32_t y);
+typedef HostBoolean (*MouseDownSlot)(ControlInstance, int32_t x, int32_t y);
 typedef void (*MouseSlot)(ControlInstance, int32_t x, int32_t y);
-typedef bool (*KeyDownSlot)(ControlInstance, int32_t charCode, uint32_t, uint32_t);
+typedef HostBoolean (*KeyDownSlot)(ControlInstance, int32_t charCode, uint32_t, uint32_t);
 typedef void (*StateSlot)(ControlInstance, uint32_t state);
 typedef void* (*NativeHandleSlot)();
 typedef void (*NoArgSlot)();
-typedef bool (*AcceptsFocusSlot)(ControlInstance);
+typedef HostBoolean (*AcceptsFocusSlot)(ControlInstance);
 
 struct BehaviourTable {
   CreateSlot create;              // 0

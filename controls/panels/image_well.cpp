@@ -108,7 +108,7 @@ void imageWellPaintOffscreen(ControlInstance instance, GraphicsContext g) { draw
 
 // The mouse goes to the user's events in the well's own coordinates; a disabled
 // well keeps presses from the user but still passes drags and releases.
-bool imageWellMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+HostBoolean imageWellMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return false;
   return fireBooleanEventInControl(instance, imageWellEvents[0], x, y);
 }

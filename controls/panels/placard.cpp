@@ -72,7 +72,7 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
 
 // The mouse goes to the user's events in the placard's own coordinates; the
 // placard itself neither redraws nor changes Value.
-bool placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+HostBoolean placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   return fireBooleanEventInControl(instance, placardEvents[0], x, y);
 }
 

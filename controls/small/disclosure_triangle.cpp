@@ -155,7 +155,7 @@ void trianglePaint(ControlInstance instance, GraphicsContext g) {
   drawTriangle(g, bounds, *d, QIXOGetControlEnabled(instance), d->pressed != 0);
 }
 
-bool triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return true;
   if (!inside(instance, x, y)) return false;
   TriangleData* d = dataOfTriangle(instance);
@@ -195,7 +195,7 @@ void triangleFocusLost(ControlInstance instance) {
 
 // Space and return click the middle of the control: the pressed look shows
 // for 10 ms, then the release toggles and fires "Action".
-bool triangleKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
+HostBoolean triangleKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
   if (!dataOfTriangle(instance)->focused) return false;
   if (charCode != ' ' && charCode != '\r') return false;
   Rect b = {};
@@ -221,7 +221,7 @@ void triangleActionRequested(ControlInstance instance) {
   fireEvent(instance, disclosureTriangleEvents[eventAction]);
 }
 
-bool triangleAcceptsFocus(ControlInstance instance) { return dataOfTriangle(instance)->AcceptFocus != 0; }
+HostBoolean triangleAcceptsFocus(ControlInstance instance) { return dataOfTriangle(instance)->AcceptFocus != 0; }
 
 // Fires "Action" whether or not the value changed.
 void setValue(ControlInstance instance, uint32_t, uint32_t value) {

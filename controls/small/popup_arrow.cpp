@@ -45,7 +45,7 @@ void popupPaint(ControlInstance instance, GraphicsContext g) {
   drawPopupArrow(instance, g, bounds, (uint32_t)popupData(instance)->Facing);
 }
 
-bool popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+HostBoolean popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   return fireBooleanEventInControl(instance, popupArrowEvents[0], x, y);
 }
 

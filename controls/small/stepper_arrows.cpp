@@ -223,7 +223,7 @@ void arrowsPaintOffscreen(ControlInstance instance, GraphicsContext g) {
   drawArrows(instance, g, halfOf(dataOfArrows(instance)->pressedPart), QIXOGetControlEnabled(instance));
 }
 
-bool arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return false;
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
@@ -283,7 +283,7 @@ void arrowsFocusLost(ControlInstance instance) {
 
 // The up and down arrow keys step once per key press, with a 10 ms flash of
 // the pressed half.
-bool arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
+HostBoolean arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
   ArrowsData* d = dataOfArrows(instance);
   if (!d->focused) return false;
   Half h;
@@ -318,7 +318,7 @@ void arrowsMouseExit(ControlInstance instance) {
   QIXOInvalidateControl(instance);
 }
 
-bool arrowsAcceptsFocus(ControlInstance instance) { return dataOfArrows(instance)->AcceptFocus != 0; }
+HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return dataOfArrows(instance)->AcceptFocus != 0; }
 
 }  // namespace
 
