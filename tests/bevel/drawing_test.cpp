@@ -85,6 +85,58 @@ TEST_P(BevelPicture, ClassicLook) {
 INSTANTIATE_TEST_SUITE_P(States, BevelPicture, ::testing::ValuesIn(pictures),
                          [](const ::testing::TestParamInfo<Picture>& i) { return std::string(i.param.name); });
 
+// Focus rectangle and menu arrows on a 20 x 14 button: the dotted focus
+// rectangle three pixels inside the bounds; the large down arrow's box 10
+// pixels from the right and 6 from the bottom of the face, the right arrow's
+// 6 and 10; both filled black, or light grey when disabled.
+struct WidePicture {
+  const char* name;
+  bool focused, enabled;
+  int hasMenu;
+  std::string expected;
+};
+
+const WidePicture widePictures[] = {
+    {"focused", true, true, 0,
+     rows({"kkkkkkkkkkkkkkkkkkkk", "khhhhhhhhhhhhhhhhhhk", "khffffffffffffffffsk", "khffxfxfxfxfxfxfxfsk",
+           "khfxffffffffffffffsk", "khffffffffffffffxfsk", "khfxffffffffffffffsk", "khffffffffffffffxfsk",
+           "khfxffffffffffffffsk", "khffffffffffffffxfsk", "khfxfxfxfxfxfxfxffsk", "khffffffffffffffffsk",
+           "khsssssssssssssssssk", "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_below", false, true, 1,
+     rows({"kkkkkkkkkkkkkkkkkkkk", "khhhhhhhhhhhhhhhhhhk", "khffffffffffffffffsk", "khffffffffffffffffsk",
+           "khffffffffffffffffsk", "khffffffffffffffffsk", "khffffffkkkkkkkkkfsk", "khfffffffkkkkkkkffsk",
+           "khffffffffkkkkkfffsk", "khfffffffffkkkffffsk", "khffffffffffkfffffsk", "khffffffffffffffffsk",
+           "khsssssssssssssssssk", "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_right", false, true, 2,
+     rows({"kkkkkkkkkkkkkkkkkkkk", "khhhhhhhhhhhhhhhhhhk", "khffffffffffkfffffsk", "khffffffffffkkffffsk",
+           "khffffffffffkkkfffsk", "khffffffffffkkkkffsk", "khffffffffffkkkkkfsk", "khffffffffffkkkkffsk",
+           "khffffffffffkkkfffsk", "khffffffffffkkffffsk", "khffffffffffkfffffsk", "khffffffffffffffffsk",
+           "khsssssssssssssssssk", "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_disabled_and_focused", true, false, 1,
+     rows({"DDDDDDDDDDDDDDDDDDDD", "DffffffffffffffffffD", "DffffffffffffffffffD", "DffffffffffffffffffD",
+           "DffffffffffffffffffD", "DffffffffffffffffffD", "DffffffffffffffffffD", "DffffffffkkkkkkkkkfD",
+           "DfffffffffkLLLLLkffD", "DffffffffffkLLLkfffD", "DfffffffffffkLkffffD", "DffffffffffffkfffffD",
+           "DffffffffffffffffffD", "DDDDDDDDDDDDDDDDDDDD"})},
+};
+
+class BevelWidePicture : public BevelDrawing, public ::testing::WithParamInterface<WidePicture> {};
+
+TEST_P(BevelWidePicture, ClassicLook) {
+  const WidePicture& p = GetParam();
+  Control& b = classic(20, 14, p.enabled);
+  host.setInt(b, "HasMenu", p.hasMenu);
+  if (p.focused) {
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+  }
+  host.paint(b);
+  EXPECT_EQ(drawing(b), p.expected);
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BevelWidePicture, ::testing::ValuesIn(widePictures),
+                         [](const ::testing::TestParamInfo<WidePicture>& i) { return std::string(i.param.name); });
+
 TEST_F(BevelDrawing, PressedLooksLikeOnAndMovesTheCaptionWhite) {
   Control& b = classic(40, 16);
   host.setBool(b, "Value", true);
