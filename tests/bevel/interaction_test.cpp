@@ -170,6 +170,25 @@ TEST_F(BevelInteraction, DisabledButtonsTakeThePressAndDoNothing) {
   EXPECT_EQ(draws(), 0u);
 }
 
+// A button disabled while it is held: the release changes nothing and takes
+// the pressed look away; no later release counts that press.
+TEST_F(BevelInteraction, DisabledWhileHeldTheReleaseOnlyRedraws) {
+  Control& b = push(1);
+  host.mouseDown(b, L + 5, T + 5);
+  b.enabled = false;
+  host.clearLog();
+  trace().clearTrace();
+  host.mouseUp(b, L + 5, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  EXPECT_EQ(draws(), 1u) << "redrawn once, in the disabled look";
+  EXPECT_EQ(pixel(L, T), RGB(0x40, 0x40, 0x40));
+  host.mouseDown(b, L + 5, T + 5);
+  b.enabled = true;
+  host.mouseUp(b, L + 5, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(Value), 0);
+  EXPECT_THAT(fired(), IsEmpty());
+}
+
 TEST_F(BevelInteraction, UserMouseDownThatAnswersTrueOwnsThePress) {
   Control& b = push(1);
   b.on("MouseDown", 1u);
