@@ -13,6 +13,8 @@ import sys
 import time
 import traceback
 
+sys.dont_write_bytecode = True
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "playground"))
 from session import Session  # noqa: E402
 

@@ -40,15 +40,14 @@ std::string format(const char* fmt, ...) {
   return buf;
 }
 
-// A 16x16 folder: a tab, a body and a dark outline, on the button face colour.
-COLORREF folder(int x, int y) {
-  const COLORREF outline = RGB(120, 90, 20), body = RGB(240, 200, 80), tab = RGB(225, 180, 60);
-  const bool inTab = y >= 2 && y <= 4 && x >= 1 && x <= 6;
-  const bool inBody = y >= 4 && y <= 13 && x >= 1 && x <= 14;
-  if (!inTab && !inBody) return standin::sysColor(COLOR_BTNFACE);
-  const bool edge = (inBody && (x == 1 || x == 14 || y == 4 || y == 13)) || (inTab && !inBody && (x == 1 || x == 6 || y == 2));
-  if (edge) return outline;
-  return inTab && y < 4 ? tab : body;
+// A 16x16 page with a folded corner and three lines of text, on the button face.
+COLORREF page(int x, int y) {
+  const int fold = 4;
+  if (x < 2 || x > 13 || y < 1 || y > 14 || x - 13 + fold > y) return standin::sysColor(COLOR_BTNFACE);
+  const bool edge = x == 2 || y == 14 || y == 1 || x == 13 || x - 13 + fold == y || (x == 13 - fold && y <= fold);
+  if (edge) return RGB(60, 60, 60);
+  if ((y == 6 || y == 9 || y == 12) && x >= 4 && x <= 11) return RGB(40, 90, 200);
+  return RGB(255, 255, 255);
 }
 
 // A 24x24 picture for the image well: four coloured quarters.
@@ -278,7 +277,7 @@ void Playground::addBevel(const std::string& name, const char* caption, int left
         h.setInt(b, "HasMenu", hasMenu);
         h.setBool(b, "AcceptFocus", true);
         if (icon) {
-          h.setHandle(b, "Icon", h.picture(16, 16, folder));
+          h.setHandle(b, "Icon", h.picture(16, 16, page));
           h.setInt(b, "IconAlign", 1);
           h.setInt(b, "CaptionPlacement", 2);
           h.setInt(b, "CaptionDelta", 3);

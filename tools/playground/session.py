@@ -21,6 +21,8 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screenshot  # noqa: E402
 
