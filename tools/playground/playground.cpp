@@ -246,7 +246,7 @@ void Playground::attachHandlers(Control& c) {
       const size_t entry = host_.log.size() - 1;
       if (self.className == "BevelButton" && event == "Action")
         notes_[entry] = format("Value=%u MenuValue=%d", host_.get(self, "Value"), (int16_t)host_.get(self, "MenuValue"));
-      if (self.className == "DisclosureTriangle" && event == "Action") {
+      if (&self == triangle_ && event == "Action") {
         placardShown_ = host_.get(self, "Value") != 0;
         placardChanged_ = true;
         notes_[entry] = format("Value=%d", placardShown_);
@@ -320,11 +320,17 @@ void Playground::build() {
   place("LittleArrows", "LittleArrows", 12, 156, 13, 23);
   place("UpDownArrows", "UpDownArrows", 100, 156, 13, 23,
         [](Host& h, Control& c) { h.setBool(c, "AcceptFocus", true); });
+  place("DisabledArrows", "LittleArrows", 190, 156, 13, 23, {}, false);
+  drawLabel(208, 161, "disabled");
 
   drawLabel(12, 196, "DisclosureTriangle shows and hides the placard", true);
   triangle_ = &place("Triangle", "DisclosureTriangle", 12, 214, 18, 18,
                      [](Host& h, Control& c) { h.setBool(c, "AcceptFocus", true); });
   drawLabel(34, 217, "Details");
+  place("OpenTriangle", "DisclosureTriangle", 120, 214, 18, 18, [](Host& h, Control& c) { h.setBool(c, "Value", true); });
+  place("LeftTriangle", "DisclosureTriangle", 142, 214, 18, 18, [](Host& h, Control& c) { h.setInt(c, "Facing", 1); },
+        false);
+  drawLabel(164, 217, "open; facing left, disabled");
   placard_ = &place("Placard", "Placard", 12, 238, 200, 40);
   placard_->visible = placardShown_ = false;
   ShowWindow(placard_->hwnd, SW_HIDE);
