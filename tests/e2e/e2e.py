@@ -266,14 +266,16 @@ def triangle_click_fires_action_and_shows_the_placard(s):
 
 @case
 def busy_indicator_turns_while_the_playground_is_idle(s):
+    # A step every two ticks of 1/60 s: the ring goes round in about 0.27 s, so
+    # the samples come at uneven intervals, never a whole turn apart.
     darkest = (106, 104, 100)
     frames = []
-    for _ in range(3):
-        shot = s.crop("ChasingArrows")
-        frames.append([(x, y) for y in range(16) for x in range(16) if shot.pixel(x, y) == darkest])
-        time.sleep(0.15)
+    for pause in (0.01, 0.03, 0.05, 0.02, 0.07, 0.04, 0.06, 0):
+        shot = s.crop("ChasingArrows", s.shot(popups=False))
+        frames.append(tuple((x, y) for y in range(16) for x in range(16) if shot.pixel(x, y) == darkest))
+        time.sleep(pause)
     expect(all(len(f) == 12 for f in frames), "each frame has one darkest dot", [len(f) for f in frames])
-    expect(len(set(map(tuple, frames))) > 1, "the darkest dot moves around the ring")
+    expect(len(set(frames)) >= 3, "the darkest dot moves around the ring", len(set(frames)))
 
 
 def run(build, name):

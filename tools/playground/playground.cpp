@@ -44,7 +44,8 @@ std::string format(const char* fmt, ...) {
 COLORREF page(int x, int y) {
   const int fold = 4;
   if (x < 2 || x > 13 || y < 1 || y > 14 || x - 13 + fold > y) return standin::sysColor(COLOR_BTNFACE);
-  const bool edge = x == 2 || y == 14 || y == 1 || x == 13 || x - 13 + fold == y || (x == 13 - fold && y <= fold);
+  const bool edge =
+      x == 2 || y == 14 || y == 1 || x == 13 || x - 13 + fold == y || (x == 13 - fold && y <= fold);
   if (edge) return RGB(60, 60, 60);
   if ((y == 6 || y == 9 || y == 12) && x >= 4 && x <= 11) return RGB(40, 90, 200);
   return RGB(255, 255, 255);
@@ -52,7 +53,8 @@ COLORREF page(int x, int y) {
 
 // A 24x24 picture for the image well: four coloured quarters.
 COLORREF quarters(int x, int y) {
-  static const COLORREF colours[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 80, 200), RGB(230, 190, 30)};
+  static const COLORREF colours[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 80, 200),
+                                      RGB(230, 190, 30)};
   return colours[(y >= 12) * 2 + (x >= 12)];
 }
 
@@ -193,8 +195,9 @@ Playground::Playground(const char* logPath) {
   AdjustWindowRectEx(&r, GetWindowLongW(frame_, GWL_STYLE), FALSE, 0);
   SetWindowPos(frame_, nullptr, 40, 40, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
 
-  styleBox_ = CreateWindowExW(0, L"BUTTON", L"&Visual style", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 12, 6, 120, 20,
-                              frame_, (HMENU)(INT_PTR)styleBoxId, GetModuleHandleW(nullptr), nullptr);
+  styleBox_ =
+      CreateWindowExW(0, L"BUTTON", L"&Visual style", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 12, 6, 120, 20,
+                      frame_, (HMENU)(INT_PTR)styleBoxId, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(styleBox_, WM_SETFONT, (WPARAM)font_, FALSE);
   SendMessageW(styleBox_, BM_SETCHECK, BST_CHECKED, 0);
   build();
@@ -213,7 +216,8 @@ Playground::~Playground() {
     fprintf(stderr, "playground: %s\n", p.c_str());
     fileLine("violation " + p);
   }
-  fileLine(problems.empty() ? "shutdown clean" : format("shutdown with %d violation(s)", (int)problems.size()));
+  fileLine(problems.empty() ? "shutdown clean"
+                            : format("shutdown with %d violation(s)", (int)problems.size()));
   if (file_) fclose(file_);
   DeleteObject(backgroundBrush_);
   DeleteObject(font_);
@@ -245,13 +249,15 @@ void Playground::attachHandlers(Control& c) {
     c.on(event, [this, event](Control& self, const std::vector<int32_t>&) -> uint32_t {
       const size_t entry = host_.log.size() - 1;
       if (self.className == "BevelButton" && event == "Action")
-        notes_[entry] = format("Value=%u MenuValue=%d", host_.get(self, "Value"), (int16_t)host_.get(self, "MenuValue"));
+        notes_[entry] =
+            format("Value=%u MenuValue=%d", host_.get(self, "Value"), (int16_t)host_.get(self, "MenuValue"));
       if (&self == triangle_ && event == "Action") {
         placardShown_ = host_.get(self, "Value") != 0;
         placardChanged_ = true;
         notes_[entry] = format("Value=%d", placardShown_);
       }
-      if ((event == "Up" || event == "Down") && (self.className == "LittleArrows" || self.className == "UpDownArrows")) {
+      if ((event == "Up" || event == "Down") &&
+          (self.className == "LittleArrows" || self.className == "UpDownArrows")) {
         int& n = numbers_[self.className == "UpDownArrows"];
         n += event == "Up" ? 1 : -1;
         numbersChanged_ = true;
@@ -300,14 +306,16 @@ void Playground::addBevel(const std::string& name, const char* caption, int left
   auto add = reinterpret_cast<AddReceiver>(
       host_.methodEntry(c, "addActionNotificationReceiver(receiver As actionNotificationReceiver)"));
   slot([&] {
-    for (const char* receiver : {".receiver1", ".receiver2"}) add(c.instance(), host_.receiver(name + receiver));
+    for (const char* receiver : {".receiver1", ".receiver2"})
+      add(c.instance(), host_.receiver(name + receiver));
   });
 }
 
 void Playground::build() {
   rebuilding_ = true;
   window_->fill(background);
-  drawLabel(12, 34, "BevelButton: push, toggle, sticky, with a menu, with an icon, themed bevel, disabled", true);
+  drawLabel(12, 34, "BevelButton: push, toggle, sticky, with a menu, with an icon, themed bevel, disabled",
+            true);
   addBevel("Push", "&Push", 12, 54, 0, 1);
   addBevel("Toggle", "&Toggle", 104, 54, 1, 1);
   addBevel("Sticky", "&Sticky", 196, 54, 2, 2);
@@ -327,14 +335,17 @@ void Playground::build() {
   triangle_ = &place("Triangle", "DisclosureTriangle", 12, 214, 18, 18,
                      [](Host& h, Control& c) { h.setBool(c, "AcceptFocus", true); });
   drawLabel(34, 217, "Details");
-  place("OpenTriangle", "DisclosureTriangle", 120, 214, 18, 18, [](Host& h, Control& c) { h.setBool(c, "Value", true); });
-  place("LeftTriangle", "DisclosureTriangle", 142, 214, 18, 18, [](Host& h, Control& c) { h.setInt(c, "Facing", 1); },
-        false);
+  place("OpenTriangle", "DisclosureTriangle", 120, 214, 18, 18,
+        [](Host& h, Control& c) { h.setBool(c, "Value", true); });
+  place(
+      "LeftTriangle", "DisclosureTriangle", 142, 214, 18, 18,
+      [](Host& h, Control& c) { h.setInt(c, "Facing", 1); }, false);
   drawLabel(164, 217, "open; facing left, disabled");
   placard_ = &place("Placard", "Placard", 12, 238, 200, 40);
   placard_->visible = placardShown_ = false;
   ShowWindow(placard_->hwnd, SW_HIDE);
-  place("PressedPlacard", "Placard", 230, 238, 60, 40, [](Host& h, Control& c) { h.setBool(c, "Value", true); });
+  place("PressedPlacard", "Placard", 230, 238, 60, 40,
+        [](Host& h, Control& c) { h.setBool(c, "Value", true); });
   place("DisabledPlacard", "Placard", 300, 238, 60, 40, {}, false);
 
   drawLabel(12, 294, "ChasingArrows and ProgressWheel turn while the host is idle", true);
@@ -342,17 +353,17 @@ void Playground::build() {
   place("ProgressWheel", "ProgressWheel", 40, 314, 16, 16);
 
   drawLabel(12, 346, "ImageWell, Separator, PopupArrow (facings 0 to 7, and disabled)", true);
-  place("ImageWell", "ImageWell", 12, 366, 40, 40, [](Host& h, Control& c) {
-    h.setHandle(c, "Image", h.picture(24, 24, quarters));
-  });
+  place("ImageWell", "ImageWell", 12, 366, 40, 40,
+        [](Host& h, Control& c) { h.setHandle(c, "Image", h.picture(24, 24, quarters)); });
   place("EmptyWell", "ImageWell", 60, 366, 40, 40);
   place("Separator", "Separator", 12, 418, 200, 4);
   place("VerticalSeparator", "Separator", 112, 366, 4, 40);
   for (int facing = 0; facing < 8; ++facing)
     place(format("PopupArrow%d", facing), "PopupArrow", 130 + facing * 16, 370, 10, 10,
           [facing](Host& h, Control& c) { h.setInt(c, "Facing", facing); });
-  place("DisabledPopupArrow", "PopupArrow", 130, 390, 10, 10,
-        [](Host& h, Control& c) { h.setInt(c, "Facing", 3); }, false);
+  place(
+      "DisabledPopupArrow", "PopupArrow", 130, 390, 10, 10,
+      [](Host& h, Control& c) { h.setInt(c, "Facing", 3); }, false);
 
   drawLabel(12, 440, "Tab moves the focus; space, return and the arrow keys go to the focused control;");
   drawLabel(12, 454, "Alt with the underlined letter presses a button.");
@@ -559,7 +570,8 @@ void Playground::moveFocus(int direction) {
   int at = -1;
   for (size_t i = 0; i < ring.size(); ++i)
     if (ring[i] == current) at = (int)i;
-  int next = at < 0 ? (direction > 0 ? 0 : (int)ring.size() - 1) : (at + direction + (int)ring.size()) % (int)ring.size();
+  int next = at < 0 ? (direction > 0 ? 0 : (int)ring.size() - 1)
+                    : (at + direction + (int)ring.size()) % (int)ring.size();
   SetFocus(ring[next]->hwnd);
 }
 
@@ -743,11 +755,21 @@ LRESULT Playground::controlMessage(Control& c, HWND hwnd, UINT msg, WPARAM wp, L
     case WM_KEYDOWN: {
       int code = 0;
       switch (wp) {
-        case VK_TAB: moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1); return 0;
-        case VK_LEFT: code = 28; break;
-        case VK_RIGHT: code = 29; break;
-        case VK_UP: code = 30; break;
-        case VK_DOWN: code = 31; break;
+        case VK_TAB:
+          moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+          return 0;
+        case VK_LEFT:
+          code = 28;
+          break;
+        case VK_RIGHT:
+          code = 29;
+          break;
+        case VK_UP:
+          code = 30;
+          break;
+        case VK_DOWN:
+          code = 31;
+          break;
       }
       if (code) slot([&] { host_.keyDown(c, code); });
       return 0;
@@ -774,7 +796,8 @@ void Playground::idle() {
     ScreenToClient(frame_, &p);
     Control* c = tracking_;
     MSG up;
-    if (GetAsyncKeyState(VK_LBUTTON) < 0 || PeekMessageW(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
+    if (GetAsyncKeyState(VK_LBUTTON) < 0 ||
+        PeekMessageW(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
       slot([&] { host_.mouseDrag(*c, p.x, p.y); });
     } else {
       // The release went elsewhere (a modal loop took it): the press ends here.

@@ -82,15 +82,18 @@ def xwd(args, env):
                                     stdout=subprocess.PIPE).stdout)
 
 
-def take(env=None):
+def take(env=None, popups=True):
     """A screenshot of the whole display named by DISPLAY in `env`.
 
     Xvfb's image of the root window leaves Wine's pop-up menus (windows that
     save what is under them) black, while the image of such a window by itself
     is right; so a visible top-level window that the root's image shows all
     black is read by itself and laid over it. Other windows are taken from the
-    root's image, which holds their child windows too."""
+    root's image, which holds their child windows too. With `popups` false,
+    the root's image alone (quicker)."""
     shot = xwd(["-root"], env)
+    if not popups:
+        return shot
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""], env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
     for window in found:

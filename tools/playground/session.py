@@ -207,8 +207,8 @@ class Session:
     def key(self, *keys):
         self.xdotool("key", "--delay", 30, *keys)
 
-    def shot(self):
-        return screenshot.take(self.env)
+    def shot(self, popups=True):
+        return screenshot.take(self.env, popups)
 
     def crop(self, name, shot=None):
         l, t, r, b = self.bounds(name)
