@@ -613,6 +613,9 @@ void Playground::hover(Control* c, int x, int y) {
   if (c) slot([&] { host_.mouseMove(*c, x, y); });
 }
 
+// The style is switched where the plugin asks for it (IsThemeActive), as the
+// gallery's classic sheet is: Wine's own EnableTheming does not bring the style
+// back in a running process once it is off, and writes the prefix's registry.
 void Playground::setStyle(bool on) {
   note(on ? "style on" : "style off", true);
   teardown();
