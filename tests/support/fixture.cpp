@@ -26,6 +26,41 @@ std::string HostTest::untouchedOutside(const RECT& except, COLORREF background) 
   return "";
 }
 
+std::string untouchedOutside(const standin::Offscreen& surface, const std::vector<RECT>& except,
+                             COLORREF background) {
+  for (int y = 0; y < surface.height; ++y)
+    for (int x = 0; x < surface.width; ++x) {
+      const POINT p = {x, y};
+      bool excepted = false;
+      for (const RECT& r : except) excepted |= PtInRect(&r, p) != 0;
+      if (excepted || surface.pixel(x, y) == background) continue;
+      char buf[128];
+      snprintf(buf, sizeof buf, "pixel (%d, %d) is %s", x, y, standin::colorName(surface.pixel(x, y)).c_str());
+      return buf;
+    }
+  return "";
+}
+
+std::vector<BoundsSize> emptyOrInvertedBounds() {
+  return {{"empty", 0, 0},         {"no_width", 0, 40},       {"no_height", 40, 0},
+          {"inverted", -30, -20},  {"inverted_width", -30, 20}, {"inverted_height", 30, -20}};
+}
+
+namespace {
+const char* crashMessage = "";
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
+  fprintf(stderr, "exception 0x%08lx: %s\n", e->ExceptionRecord->ExceptionCode, crashMessage);
+  fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
+void endTheProgramOnACrash(const char* what) {
+  crashMessage = what;
+  SetUnhandledExceptionFilter(reportCrash);
+}
+
 std::string checkRuns(const standin::Window& w, const std::vector<PixelRun>& runs) {
   for (const PixelRun& r : runs)
     for (int i = 0; i < r.count; ++i) {
