@@ -297,6 +297,10 @@ struct Host::Entries {
   }
   static HDC __cdecl QIXOGraphicsDC(GraphicsContext gc) {
     auto* g = dynamic_cast<GraphicsObject*>(H().tracked(gc));
+    if (!gc) {
+      H().violations.push_back("QIXOGraphicsDC with no graphics context");
+      return nullptr;
+    }
     if (!g || g->ended) {
       H().violations.push_back("QIXOGraphicsDC on a graphics context that is not live");
       return nullptr;
