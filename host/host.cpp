@@ -705,13 +705,15 @@ void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* 
     if (c.className == cg.className)
       glyph = RECT{L, T, L + cg.width, T + (cg.centredInHeight ? std::max(cg.height, B - T) : cg.height)};
   int changed = 0, firstX = 0, firstY = 0;
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height; ++y) {
+    if (memcmp(before + y * width, after + y * width, width * sizeof *after) == 0) continue;
     for (int x = 0; x < width; ++x) {
       if (before[y * width + x] == after[y * width + x]) continue;
       if (L <= x && x < R && T <= y && y < B) continue;
       if (glyph.left <= x && x < glyph.right && glyph.top <= y && y < glyph.bottom) continue;
       if (!changed++) firstX = x, firstY = y;
     }
+  }
   if (changed)
     violations.push_back(format("%s: %s drew outside its bounds: %d pixel(s), the first at (%d, %d)",
                                 c.className.c_str(), what, changed, firstX, firstY));

@@ -234,7 +234,7 @@ TEST_P(HostileHost, LifeCycleEndsCleanly) {
     case Hostile::HugeOrigin:
       // Far beyond 16 bits, with small low halves, so what lands still lands on the context.
       originH = 0x7FFF0007;
-      originV = (int32_t)0x80010009u;
+      originV = (int32_t)0x80000009u;
       break;
     case Hostile::BooleanGarbage: h.booleanHighBits = 0x5A5A00; break;
     case Hostile::OwnGraphicsNull: h.ownGraphicsNull = true; break;
