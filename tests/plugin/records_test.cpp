@@ -118,10 +118,6 @@ const std::vector<ClassExpectation>& classes() {
   return all;
 }
 
-// Classes whose behaviour has not been built yet: their slots and own entries
-// are still null, and only their tables are checked.
-const std::set<std::string> notYetBuilt = {"BevelButton"};
-
 std::string str(const char* s) { return s ? s : "(null)"; }
 
 class Records : public HostTest {};
@@ -168,10 +164,8 @@ TEST_F(Records, EveryClassWordByWord) {
       for (auto [word, expected] : {std::pair<void*, uint32_t>{q.getter, p.getter}, {q.setter, p.setter}}) {
         if (expected == STD)
           EXPECT_EQ((uint32_t)(uintptr_t)word, STD);
-        else if (!notYetBuilt.count(e.name))
-          EXPECT_TRUE(word && word != STANDARD_ACCESSOR);
         else
-          EXPECT_NE((uint32_t)(uintptr_t)word, STD);
+          EXPECT_TRUE(word && word != STANDARD_ACCESSOR);
       }
       EXPECT_EQ(q.parameter, p.parameter);
       EXPECT_EQ(q.reserved, 0u);
@@ -183,10 +177,8 @@ TEST_F(Records, EveryClassWordByWord) {
       const MethodRecord& m = r->methods[i];
       EXPECT_EQ(str(m.declaration), e.methods[i].first);
       EXPECT_EQ(m.flags, 0u);
-      if (!notYetBuilt.count(e.name)) {
-        EXPECT_NE(m.function, nullptr) << e.methods[i].first;
-        EXPECT_EQ(m.assignFunction != nullptr, e.methods[i].second) << e.methods[i].first;
-      }
+      EXPECT_NE(m.function, nullptr) << e.methods[i].first;
+      EXPECT_EQ(m.assignFunction != nullptr, e.methods[i].second) << e.methods[i].first;
     }
     for (size_t i = 0; i < e.events.size() && i < r->eventCount; ++i)
       EXPECT_EQ(str(r->events[i].declaration), e.events[i]);
@@ -227,7 +219,6 @@ TEST_F(Records, PairsShareTheirTables) {
 
 TEST_F(Records, BehaviourSlotsFilledExactlyAsEachClassNeeds) {
   for (const ClassExpectation& e : classes()) {
-    if (notYetBuilt.count(e.name)) continue;
     SCOPED_TRACE(e.name);
     void* const* slots = reinterpret_cast<void* const*>(host.record(e.name)->behaviour);
     std::set<int> filled(e.slots.begin(), e.slots.end());

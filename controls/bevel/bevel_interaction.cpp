@@ -1,0 +1,266 @@
+// BevelButton interaction: press tracking with pressed feedback, ButtonType,
+// the drop-down menu, space and return, the caption's shortcut, focus and hot
+// tracking, and the action: the receivers are notified, then "Action" fires.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "controls/bevel/bevel_button.h"
+#include "plugin/host_services.h"
+#include "support/text/text_encoding.h"
+
+namespace {
+
+constexpr UINT firstMenuCommand = 1000;
+constexpr UINT menuTrackFlags = TPM_NONOTIFY | TPM_RETURNCMD;  // 0x180
+constexpr int altKey = VK_MENU;
+
+typedef void (*PerformActionRoutine)(HostObject receiver);
+
+// Unlinks and frees the entries marked while a notification was under way.
+void sweepRemoved(BevelData& d) {
+  ReceiverEntry** link = &d.receivers;
+  while (ReceiverEntry* e = *link) {
+    if (!e->removed) {
+      link = &e->next;
+      continue;
+    }
+    *link = e->next;
+    QIXOUnlockObject(e->receiver);
+    free(e);
+  }
+}
+
+// Every receiver registered when the action starts is called once, newest
+// first. User code may add or remove receivers from inside "PerformAction":
+// a new one waits for the next action (it stands before the walk's start), a
+// removed one is only marked, skipped if its turn is still to come, and freed
+// after the walk, so no entry is read after it is freed.
+void notifyReceivers(BevelData& d) {
+  ++d.notifying;
+  for (ReceiverEntry* e = d.receivers; e; e = e->next) {
+    if (e->removed) continue;
+    auto routine = reinterpret_cast<PerformActionRoutine>(
+        GetInterfaceRoutine(e->receiver, "actionNotificationReceiver", "PerformAction"));
+    if (routine) routine(e->receiver);
+  }
+  if (--d.notifying == 0) sweepRemoved(d);
+}
+
+void performAction(ControlInstance instance, BevelData& d) {
+  notifyReceivers(d);
+  fireEvent(instance, bevelButtonEvents[bevelActionEvent]);
+}
+
+void redraw(ControlInstance instance, BevelData& d, const Rect& bounds) {
+  drawBevelButton(instance, nullptr, d, bounds, false);
+}
+
+// The caption's shortcut: the character after the last single ampersand, ASCII
+// letters in upper case; 0 when there is none.
+uint8_t mnemonicOf(const char* caption) {
+  uint8_t mnemonic = 0;
+  for (const char* p = caption; *p; ++p) {
+    if (*p != '&') continue;
+    if (p[1] == '&') {
+      ++p;  // a doubled ampersand stands for itself
+      continue;
+    }
+    if (p[1]) mnemonic = foldAsciiLetter((uint8_t)p[1]);
+  }
+  return mnemonic;
+}
+
+bool keyIsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+bool shortcutHeld(const BevelData& d) {
+  const uint8_t mnemonic = mnemonicOf(hostStringText(d.Caption));
+  return mnemonic && keyIsDown(altKey) && keyIsDown(mnemonic);
+}
+
+uint32_t rowCount(const BevelData& d) {
+  uint32_t n = 0;
+  for (const MenuRow* row = d.rows; row; row = row->next) ++n;
+  return n;
+}
+
+void appendMenuRow(HMENU menu, const MenuRow& row, UINT command, UINT checked) {
+  if (row.separator) {
+    AppendMenuA(menu, MF_SEPARATOR, command, nullptr);
+    return;
+  }
+  const char* bytes = StringGetCString(row.text);
+  QIXOstring text = textValue(bytes ? bytes : "");
+  text.setEncoding(QIXOGetStringEncoding(row.text));
+  const UINT flags = command == checked ? MF_CHECKED : MF_STRING;
+  if (onWindowsNT()) {
+    QIXOstring wide = TextEncodingUtil::toUTF16(text);
+    AppendMenuW(menu, flags, command, wide.wideChars());
+  } else {
+    QIXOstring local = TextEncodingUtil::toSystemEncoding(text);
+    AppendMenuA(menu, flags, command, local.bytes());
+  }
+}
+
+// Builds the menu from the rows, runs it at the button's corner and returns
+// the command chosen, or 0.
+UINT runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
+  HMENU menu = CreatePopupMenu();
+  const UINT checked = firstMenuCommand + d.MenuValue;
+  UINT command = firstMenuCommand;
+  for (const MenuRow* row = d.rows; row; row = row->next, ++command) appendMenuRow(menu, *row, command, checked);
+  POINT at = d.HasMenu == 1 ? POINT{bounds.left, bounds.bottom} : POINT{bounds.right, bounds.top};
+  HWND window = QIXOGetWindowHandle(getControlWindow(instance));
+  ClientToScreen(window, &at);
+  const UINT chosen = (UINT)TrackPopupMenu(menu, menuTrackFlags, at.x, at.y, 0, window, nullptr);
+  DestroyMenu(menu);
+  return chosen;
+}
+
+}  // namespace
+
+HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+  if (!QIXOGetControlEnabled(instance)) return true;
+  BevelData* d = bevelData(instance);
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  d->ownPress = 0;
+  if (shortcutHeld(*d)) {
+    d->userTracking = 0;
+    if (d->HasMenu == 0) {
+      performAction(instance, *d);
+      d->pressed = 0;
+      QIXOInvalidateControl(instance);
+      return true;
+    }
+  } else {
+    d->userTracking = fireBooleanEventInControl(instance, bevelButtonEvents[bevelMouseDownEvent], x, y);
+    if (d->userTracking) {
+      d->pressed = 0;
+      return true;
+    }
+  }
+  d->pressed = 1;
+  redraw(instance, *d, bounds);
+  if (d->HasMenu == 0) {
+    d->ownPress = 1;
+    return true;
+  }
+
+  const UINT chosen = runMenu(instance, *d, bounds);
+  d->pressed = 0;
+  redraw(instance, *d, bounds);
+  // Only a command of one of the rows counts; any other answer changes nothing.
+  if (chosen >= firstMenuCommand && chosen - firstMenuCommand < rowCount(*d)) {
+    d->MenuValue = (int16_t)(chosen - firstMenuCommand);
+    performAction(instance, *d);
+  }
+  return false;  // the press ends with the menu
+}
+
+void bevelMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  BevelData* d = bevelData(instance);
+  if (d->HasMenu != 0 || !QIXOGetControlEnabled(instance) || d->userTracking) return;
+  Rect b = {};
+  GetControlBounds(instance, &b);
+  const bool inside = b.left <= x && x < b.right && b.top <= y && y < b.bottom;
+  if (inside == (d->pressed != 0)) return;
+  d->pressed = inside;
+  redraw(instance, *d, b);
+}
+
+void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  if (!QIXOGetControlEnabled(instance)) return;
+  BevelData* d = bevelData(instance);
+  Rect b = {};
+  GetControlBounds(instance, &b);
+  const bool ownPress = d->ownPress != 0;
+  d->ownPress = 0;
+  if (d->HasMenu != 0) {
+    d->pressed = 0;
+    redraw(instance, *d, b);
+    return;
+  }
+  if (d->pressed) {
+    d->pressed = 0;
+    if (d->ButtonType == 1)
+      d->Value = !d->Value;
+    else if (d->ButtonType == 2)
+      d->Value = 1;
+    redraw(instance, *d, b);
+  }
+  if (d->userTracking) {
+    fireBooleanEventInControl(instance, bevelButtonEvents[bevelMouseUpEvent], x, y);
+  } else if (ownPress && b.left <= x && x <= b.right && b.top <= y && y <= b.bottom) {
+    // The right and bottom edges count as inside here.
+    performAction(instance, *d);
+  }
+  d->userTracking = 0;
+}
+
+// Space and return click the middle of a focused button, with a 10 ms flash
+// of the pressed look.
+HostBoolean bevelKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
+  if (!bevelData(instance)->focused || (charCode != ' ' && charCode != '\r')) return false;
+  Rect b = {};
+  GetControlBounds(instance, &b);
+  const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+  bevelMouseDown(instance, x, y);
+  Sleep(10);
+  bevelMouseUp(instance, x, y);
+  return true;
+}
+
+void bevelFocusGained(ControlInstance instance) {
+  BevelData* d = bevelData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, true, bevelButtonEvents[bevelGotFocusEvent]);
+}
+
+void bevelFocusLost(ControlInstance instance) {
+  BevelData* d = bevelData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, false, bevelButtonEvents[bevelLostFocusEvent]);
+}
+
+// Only a themed button lights up under the mouse.
+void followHover(ControlInstance instance, bool hot) {
+  BevelData* d = bevelData(instance);
+  if (!toolbarTheme.handle || d->Bevel != 4) return;
+  d->hot = hot;
+  QIXOInvalidateControl(instance);
+}
+
+void bevelMouseEnter(ControlInstance instance) { followHover(instance, true); }
+void bevelMouseExit(ControlInstance instance) { followHover(instance, false); }
+
+void bevelActionRequested(ControlInstance instance) { performAction(instance, *bevelData(instance)); }
+
+HostBoolean bevelAcceptsFocus(ControlInstance instance) { return bevelData(instance)->AcceptFocus != 0; }
+
+void addActionNotificationReceiver(ControlInstance instance, HostObject receiver) {
+  BevelData* d = bevelData(instance);
+  auto* e = static_cast<ReceiverEntry*>(malloc(sizeof(ReceiverEntry)));
+  if (!e) return;  // no memory: the receiver is not added
+  QIXOLockObject(receiver);
+  e->receiver = receiver;
+  e->removed = 0;
+  e->next = d->receivers;
+  d->receivers = e;
+}
+
+void removeActionNotificationReceiver(ControlInstance instance, HostObject receiver) {
+  BevelData* d = bevelData(instance);
+  for (ReceiverEntry* e = d->receivers; e; e = e->next) {
+    if (e->removed || e->receiver != receiver) continue;
+    e->removed = 1;
+    if (d->notifying == 0) sweepRemoved(*d);
+    return;
+  }
+}
+
+void releaseReceivers(BevelData& d) {
+  while (ReceiverEntry* e = d.receivers) {
+    d.receivers = e->next;
+    QIXOUnlockObject(e->receiver);
+    free(e);
+  }
+}
