@@ -115,7 +115,7 @@ const CornerGlyph cornerGlyphs[] = {
 };
 
 // Classes whose off-screen drawing moves by the context's origin.
-const char* const originShifted[] = {"ChasingArrows", "ProgressWheel"};
+const char* const originShifted[] = {"BevelButton", "ChasingArrows", "ProgressWheel"};
 
 // Event handler thunks: GetEventInstance hands out one per (control, event).
 // All are cdecl, so a thunk may read more arguments than its event declares.
@@ -903,8 +903,9 @@ void Host::paintOffscreen(Control& c, Offscreen& g) {
   call("paintOffscreen", [&] { b->paintOffscreen(c.instance(), &g); });
   checkRestored(&g, "paintOffscreen");
   GdiFlush();
-  // The busy indicators place their drawing by the context's origin, as the
-  // host reports it; every other class draws at its bounds.
+  // The bevel button and the busy indicators place their drawing by the
+  // context's origin, as the host reports it; every other class draws at its
+  // bounds.
   int32_t h = 0, v = 0;
   if (!removed_.count("QIXOGetGraphicsOrigin") &&
       std::any_of(std::begin(originShifted), std::end(originShifted),
