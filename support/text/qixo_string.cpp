@@ -50,12 +50,13 @@ QIXOstring& QIXOstring::operator=(const QIXOstring& other) {
   return *this;
 }
 
+// The new record is filled before the old one is given back: the bytes may
+// lie in the old record's own text.
 void QIXOstring::assignBytes(const void* bytes, uint32_t length) {
+  StringRecord* fresh = length == 0 ? nullptr : newRecord(length);
+  if (fresh && bytes) memcpy(fresh->textHeader + 1, bytes, length);
   release(record_);
-  record_ = nullptr;
-  if (length == 0) return;
-  record_ = newRecord(length);
-  if (record_ && bytes) memcpy(record_->textHeader + 1, bytes, length);
+  record_ = fresh;
 }
 
 void QIXOstring::release(StringRecord* record) {

@@ -78,10 +78,18 @@ const uint8_t upperCaseTable[256] = {
     0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0x49, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
 };
 
-int compareBytes(const uint8_t* a, uint32_t lengthA, const uint8_t* b, uint32_t lengthB) {
+// Whether the unit starting at byte i is zero; a unit cut off by the end of
+// the text is judged by the bytes it has.
+bool zeroUnitAt(const uint8_t* text, uint32_t i, uint32_t length, uint32_t unitSize) {
+  for (uint32_t k = i; k < i + unitSize && k < length; ++k)
+    if (text[k]) return false;
+  return true;
+}
+
+int compareBytes(const uint8_t* a, uint32_t lengthA, const uint8_t* b, uint32_t lengthB, uint32_t unitSize) {
   if (lengthA == lengthB) {
     for (uint32_t i = 0; i < lengthA; ++i) {
-      if (a[i] == 0 && b[i] == 0) return 0;
+      if (i % unitSize == 0 && zeroUnitAt(a, i, lengthA, unitSize) && zeroUnitAt(b, i, lengthB, unitSize)) return 0;
       const int ca = signedByte(foldAsciiLetter(a[i])), cb = signedByte(foldAsciiLetter(b[i]));
       if (ca != cb) return ca - cb;
     }

@@ -35,10 +35,12 @@ bool isSevenBit(const QIXOstring& s);
 extern const uint8_t upperCaseTable[256];
 
 // Equal lengths: ASCII letters folded to upper case, bytes taken as signed
-// 8-bit values, a pair of zero bytes ends the text; the answer is the first
+// 8-bit values, a zero unit in both texts ends them; the answer is the first
 // difference. Different lengths: bytes through the upper-case table, taken as
 // signed 8-bit values, 1 or -1 at the first difference, else the shorter first.
-int compareBytes(const uint8_t* a, uint32_t lengthA, const uint8_t* b, uint32_t lengthB);
+// `unitSize` is 2 for UTF-16 text, whose units end it only when both their
+// bytes are zero (every ASCII character has a zero high byte), 1 otherwise.
+int compareBytes(const uint8_t* a, uint32_t lengthA, const uint8_t* b, uint32_t lengthB, uint32_t unitSize = 1);
 
 // JIS X 0208 row and cell bytes to the Shift_JIS pair.
 struct ShiftJisPair {

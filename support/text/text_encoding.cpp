@@ -95,8 +95,9 @@ QIXOstring wideFrom(uint32_t codePage, const QIXOstring& text) {
 }
 
 int compareTexts(const QIXOstring& a, const QIXOstring& b) {
+  const bool utf16 = inUTF16Family(a.encoding()) && inUTF16Family(b.encoding());
   return compareBytes(reinterpret_cast<const uint8_t*>(a.bytes()), a.Length(),
-                      reinterpret_cast<const uint8_t*>(b.bytes()), b.Length());
+                      reinterpret_cast<const uint8_t*>(b.bytes()), b.Length(), utf16 ? 2 : 1);
 }
 
 }  // namespace
@@ -157,7 +158,10 @@ QIXOstring transcode(const QIXOstring& value, uint32_t from, uint32_t to) {
     fromPage = 932;
   }
 
-  QIXOstring wide = working.encoding() == encodingUTF16 ? working : wideFrom(fromPage, working);
+  // Text labelled UTF-16, or of code page 1200 whatever its label in the UTF-16
+  // family, already is UTF-16 units; Windows does not convert from that code page.
+  const bool alreadyUnits = working.encoding() == encodingUTF16 || fromPage == utf16CodePage;
+  QIXOstring wide = alreadyUnits ? working : wideFrom(fromPage, working);
   if (wide.empty()) return wide;
   if (toPage == utf16CodePage) {
     // Relabel a copy, never the caller's own UTF-16 record.

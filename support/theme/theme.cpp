@@ -13,8 +13,20 @@ namespace {
 
 enum Slot { slotOpen = 0, slotClose = 1, slotIsActive = 6, slotDrawBackground = 8, slotDrawParent = 16 };
 
+// The library's module handle while the plugin holds it, and how many loads
+// it holds: every good load is released once, a failed one never.
 HMODULE themeModule = nullptr;
+unsigned heldLoads = 0;
+// Loads asked for (good or failed) and not yet released. A release cannot
+// tell whose load it answers, so a held load is given back only when the
+// releases leave fewer loads asked for than held: the library stays loaded
+// while any holder may still be alive.
+unsigned askedLoads = 0;
 FARPROC themeEntries[themeEntryCount] = {};
+
+void clearEntries() {
+  for (FARPROC& e : themeEntries) e = nullptr;
+}
 
 typedef ThemeHandle(WINAPI* OpenFn)(HWND, const wchar_t*);
 typedef HRESULT(WINAPI* CloseFn)(ThemeHandle);
@@ -40,14 +52,31 @@ HMODULE loadFromSystemFolder() {
 
 }  // namespace
 
+// A failed load leaves every slot null, so no wrapper can reach a library
+// that an earlier release may have unloaded.
 void loadThemeLibrary() {
-  themeModule = loadFromSystemFolder();
-  if (!themeModule) return;
-  for (int i = 0; i < themeEntryCount; ++i) themeEntries[i] = GetProcAddress(themeModule, themeEntryNames[i]);
+  ++askedLoads;
+  HMODULE module = loadFromSystemFolder();
+  if (!module) {
+    clearEntries();
+    return;
+  }
+  themeModule = module;
+  ++heldLoads;
+  for (int i = 0; i < themeEntryCount; ++i) themeEntries[i] = GetProcAddress(module, themeEntryNames[i]);
 }
 
+// Frees only a load the plugin holds; once the last is given back the slots
+// are emptied, since the library may be gone.
 void releaseThemeLibrary() {
-  if (themeModule) FreeLibrary(themeModule);
+  if (askedLoads > 0) --askedLoads;
+  if (heldLoads == 0 || heldLoads <= askedLoads) return;
+  --heldLoads;
+  FreeLibrary(themeModule);
+  if (heldLoads == 0) {
+    themeModule = nullptr;
+    clearEntries();
+  }
 }
 
 ThemeHandle OpenThemeData(HWND window, const wchar_t* className) {

@@ -6,6 +6,10 @@
 
 typedef void* ThemeHandle;
 
+// Each create loads and each destroy releases. A failed load empties every
+// entry point; a release frees only a load that succeeded and is still held,
+// so loads and releases out of step never free the library more often than it
+// was loaded.
 void loadThemeLibrary();
 void releaseThemeLibrary();
 

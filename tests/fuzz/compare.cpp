@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(sign(ab) == -sign(ba));
   FUZZ_CHECK(compareBytes(a, na, a, na) == 0);
   if (na != nb) FUZZ_CHECK(ab == 1 || ab == -1);
+  // Compared as UTF-16 units.
+  FUZZ_CHECK(sign(compareBytes(a, na, b, nb, 2)) == -sign(compareBytes(b, nb, a, na, 2)));
+  FUZZ_CHECK(compareBytes(a, na, a, na, 2) == 0);
 
   QIXOstring va, vb;
   va.assignBytes(a, na);

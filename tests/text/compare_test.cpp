@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"cp1250_with_cp1252", "\x8A" "a", cp(1250), "\x8A" "A", cp(1252), 0},
         CompareCase{"cp1250_with_cp1252_differ", "\xE8", cp(1250), "\xE8", cp(1252), 1},
         CompareCase{"utf16_with_ascii", utf16Bytes(u"Geneva"), kUTF16, "GENEVA", kASCII, 0},
+        // UTF-16 text ends only at a zero code unit, not where two high bytes are zero.
+        CompareCase{"utf16_second_unit_decides", utf16Bytes(u"AB"), kUTF16, utf16Bytes(u"AC"), kUTF16, -1},
+        CompareCase{"utf16_last_letter_decides", utf16Bytes(u"Geneva"), kUTF16, utf16Bytes(u"Gxxxxx"), kUTF16, -1},
+        CompareCase{"utf16_family_label", utf16Bytes(u"AB"), 0x103, utf16Bytes(u"AC"), 0x103, -1},
+        CompareCase{"utf16_zero_unit_ends_the_text", utf16Bytes(std::u16string(u"a\0x", 3)), kUTF16,
+                    utf16Bytes(std::u16string(u"a\0y", 3)), kUTF16, 0},
         CompareCase{"ascii_with_cp1250_unconverted", "abc", kASCII, "ABC", cp(1250), 0},
         // Unlabelled text, or no common encoding: the bytes as they stand.
         CompareCase{"none_as_bytes", "abc", kNone, "ABC", cp(1252), 0},

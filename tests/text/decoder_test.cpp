@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"single_shift_without_katakana", "\x8E\xE0\x8E" "A", "\x8E\xE0\x8E" "A"},
                       DecodeCase{"lead_without_trail", "\xB0" "A", "\xB0" "A"},
                       DecodeCase{"high_byte_not_a_lead", "\x80\xA0\xFF", "\x80\xA0\xFF"},
+                      // Leads and trails both run from 0xA1: 0xA0 is neither, even next to real ones.
+                      DecodeCase{"0xA0_before_a_pair_is_no_lead", "\xA0\xB0\xA1\xA1\xA1", "\xA0\x88\x9F\x81\x40"},
+                      DecodeCase{"0xA0_after_a_lead_is_no_trail", "\xB0\xA0\xB0\xA1", "\xB0\xA0\x88\x9F"},
                       // Cut off by the end of the text: the lone byte gives nothing.
                       DecodeCase{"truncated_lead", "a\xB0", "a"}, DecodeCase{"truncated_single_shift", "a\x8E", "a"},
                       DecodeCase{"only_a_lead", "\xA1", ""}),

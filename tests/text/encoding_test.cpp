@@ -217,6 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-16 text is never 7-bit, and its bytes already are the units.
         ConvertCase{"utf16_converts", utf16Bytes(u"Ge"), kUTF16, sys1252, "Ge", Windows, {"WC 1252"}},
         ConvertCase{"utf16_family_relabels_a_copy", utf16Bytes(u"Ge"), kUTF16, 0x103, utf16Bytes(u"Ge"), Copy, {}},
+        // Every label of code page 1200 holds UTF-16 units, not bytes for Windows to read.
+        ConvertCase{"utf16_label_257_converts", utf16Bytes(u"Ge\u00E9"), 0x101, sys1252, "Ge\xE9", Windows,
+                    {"WC 1252"}},
+        ConvertCase{"utf16_label_259_to_utf8", utf16Bytes(u"\u4E9C"), 0x103, kUTF8, "\xE4\xBA\x9C", Windows,
+                    {"WC 65001"}},
+        ConvertCase{"utf16_label_257_to_utf16_relabels_a_copy", utf16Bytes(u"Ge"), 0x101, kUTF16,
+                    utf16Bytes(u"Ge"), Copy, {}},
         ConvertCase{"to_utf16_always_converts", "abc", kASCII, kUTF16, utf16Bytes(u"abc"), Windows,
                     {"MB 20127"}},
         ConvertCase{"cp932_to_utf8", "\x88\x9F", cp(932), kUTF8, "\xE4\xBA\x9C", Windows, {"MB 932", "WC 65001"}},
@@ -262,6 +269,25 @@ TEST_F(ConversionCache, OneEntryKeyedByRecordAndTarget) {
   EXPECT_NE(utf8.record(), first.record());
   EXPECT_EQ(utf8.text(), "\xC5\xA0");
   EXPECT_NE(convert(source, sys1252).record(), first.record()) << "the entry was replaced";
+}
+
+// One record converted to one target after another: each result has its own
+// text and label, however the entry changes hands.
+TEST_F(ConversionCache, OneRecordToTwoTargetsInARow) {
+  Value source = make("\x8A", cp(1250));
+  const struct {
+    uint32_t target;
+    std::string text;
+  } steps[] = {{sys1252, "\x8A"}, {kUTF8, "\xC5\xA0"}, {sys1252, "\x8A"}, {kUTF16, utf16Bytes(u"\u0160")},
+               {kUTF8, "\xC5\xA0"}};
+  std::vector<Value> results;
+  for (const auto& s : steps) {
+    results.push_back(convert(source, s.target));
+    EXPECT_EQ(hex(results.back().text()), hex(s.text)) << "target " << std::hex << s.target;
+    EXPECT_EQ(results.back().encoding(), s.target);
+  }
+  for (const Value& r : results) EXPECT_NE(r.record(), source.record());
+  EXPECT_EQ(source.encoding(), cp(1250));
 }
 
 TEST_F(ConversionCache, AnswersAtOnceLeaveTheEntryAlone) {

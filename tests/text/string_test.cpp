@@ -112,6 +112,26 @@ TEST_F(StringValue, SelfAssignmentKeepsTheRecordAndItsCount) {
   EXPECT_EQ(again.text(), "alpha");
 }
 
+// The new text may come from the value's own record, its only reference: the
+// copy is made before that record is given back.
+TEST_F(StringValue, AssignBytesFromItsOwnText) {
+  const struct {
+    uint32_t offset, length;
+  } cases[] = {{2, 8}, {7, 5}, {0, 12}, {1, 11}, {150, 150}};
+  std::string text(300, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);
+  for (const auto& c : cases) {
+    for (uint32_t size : {12u, 300u}) {
+      if (c.offset + c.length > size) continue;
+      Value v = make(text.substr(0, size), kASCII);
+      RecordView* held = std::exchange(*v.slot(), nullptr);
+      Value w = wrap(ops().assignBytes(held, held->textHeader + 1 + c.offset, c.length));
+      EXPECT_EQ(w.text(), text.substr(c.offset, c.length)) << c.offset << " " << c.length << " of " << size;
+      EXPECT_EQ(trace().liveBlocks.count(held), w.record() == held ? 1u : 0u) << "the old record is given back";
+    }
+  }
+}
+
 TEST_F(StringValue, ReleaseOfNullDoesNothing) {
   size_t live = trace().liveBlocks.size();
   ops().release(nullptr);

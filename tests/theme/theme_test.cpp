@@ -105,6 +105,96 @@ TEST_F(ThemeTest, WithoutTheLibraryEveryWrapperFallsBack) {
   EXPECT_EQ(trace().count("GetProcAddress"), 0u);
 }
 
+// A load that fails leaves no entry point behind, not even from an earlier
+// good load, whose library may be gone by now.
+TEST_F(ThemeTest, AFailedLoadEmptiesEverySlot) {
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "after the release" : "while still loaded");
+    trace().themeLibraryMissing = false;
+    theme.load();
+    ASSERT_NE(theme.active(), 0);
+    if (released) theme.release();
+    trace().themeLibraryMissing = true;
+    theme.load();
+    standin::Offscreen& g = host.offscreen(20, 20);
+    trace().clearTrace();
+    EXPECT_EQ(theme.active(), 0);
+    EXPECT_EQ(theme.open(L"Spin"), nullptr);
+    EXPECT_EQ(theme.close((ThemeHandle)0x1234), 1);
+    EXPECT_EQ(theme.draw((ThemeHandle)0x1234, g.dc), 1);
+    EXPECT_EQ(theme.drawParent(g.dc), 1);
+    EXPECT_THAT(trace().sequence({"IsThemeActive", "OpenThemeData", "CloseThemeData", "DrawThemeBackground",
+                                  "DrawThemeParentBackground"}),
+                IsEmpty());
+    theme.release();
+    if (!released) theme.release();
+  }
+  EXPECT_EQ(trace().themeLoads, 2);
+  EXPECT_EQ(trace().themeReleases, 2);
+}
+
+// Loads and releases in any order: every good load is released once, a failed
+// one never, and a release with nothing held frees nothing.
+struct BalanceCase {
+  const char* name;
+  const char* steps;  // L good load, F failed load, R release
+  int loads;
+};
+
+class LoadBalance : public ThemeTest, public ::testing::WithParamInterface<BalanceCase> {};
+
+TEST_P(LoadBalance, EveryGoodLoadIsReleasedOnce) {
+  const BalanceCase& c = GetParam();
+  for (const char* p = c.steps; *p; ++p) {
+    trace().themeLibraryMissing = *p == 'F';
+    if (*p == 'R')
+      theme.release();
+    else
+      theme.load();
+    EXPECT_LE(trace().themeReleases, trace().themeLoads) << "after step " << (p - c.steps);
+  }
+  EXPECT_EQ(trace().themeLoads, c.loads);
+  EXPECT_EQ(trace().themeReleases, c.loads);
+  EXPECT_EQ(trace().count("FreeLibrary"), (size_t)c.loads) << "nothing else is freed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LoadBalance,
+                         ::testing::Values(BalanceCase{"failed_then_good", "FLRR", 1},
+                                           BalanceCase{"good_then_failed", "LFRR", 1},
+                                           BalanceCase{"release_without_a_load", "R", 0},
+                                           BalanceCase{"second_release", "LRR", 1},
+                                           BalanceCase{"failed_only", "FR", 0},
+                                           BalanceCase{"interleaved", "LLFRLRRRR", 3}),
+                         [](const ::testing::TestParamInfo<BalanceCase>& i) { return std::string(i.param.name); });
+
+// A library that failed to load for one instance and loaded for another stays
+// loaded until both are gone.
+TEST_F(ThemeTest, ALiveGoodLoadOutlastsTheReleaseOfAFailedOne) {
+  trace().themeLibraryMissing = true;
+  theme.load();
+  trace().themeLibraryMissing = false;
+  theme.load();
+  theme.release();
+  EXPECT_EQ(trace().themeReleases, 0);
+  EXPECT_NE(theme.active(), 0) << "the good load's entry points are in place";
+  theme.release();
+  EXPECT_EQ(trace().themeReleases, 1);
+}
+
+// Controls that load the library at create: a second destroy gives back nothing more.
+class ThemeControlsTest : public HostTest {};
+
+TEST_F(ThemeControlsTest, ASecondDestroyReleasesNothing) {
+  for (const char* cls : {"Separator", "ChasingArrows", "LittleArrows", "DisclosureTriangle"}) {
+    Control& c = place(cls, 10, 10, 20, 20);
+    host.destroy(c);
+    const long released = trace().themeReleases;
+    host.call("destroy", [&] { c.record->behaviour->destroy(c.instance()); });
+    EXPECT_EQ(trace().themeReleases, released) << cls;
+  }
+  EXPECT_EQ(trace().themeLoads, trace().themeReleases);
+}
+
 struct MissingEntry {
   const char* name;
   std::function<bool(Theme&, HDC)> fallsBack;
