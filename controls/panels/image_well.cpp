@@ -37,15 +37,15 @@ void imageWellCreate(ControlInstance) {}
 
 void imageWellDestroy(ControlInstance instance) { releaseImage(imageWellData(instance)); }
 
-// The picture's rectangle inside the interior: centred along an axis where it
-// fits, pinned to the interior's left or top edge where it does not.
-RECT pictureRect(const RECT& interior, int32_t width, int32_t height) {
-  const int32_t room = interior.right - interior.left, roomV = interior.bottom - interior.top;
-  const int32_t left = width <= room ? interior.left + (room - width) / 2 : interior.left;
-  const int32_t top = height <= roomV ? interior.top + (roomV - height) / 2 : interior.top;
-  RECT p;
-  SetRect(&p, left, top, left + width, top + height);
-  return p;
+// A picture edge as a 16-bit coordinate; beyond the range it stays at its end.
+int16_t clampToInt16(int64_t v) { return (int16_t)(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
+
+// The picture's top-left corner inside the interior, along one axis: centred
+// where it fits, pinned to the interior's left or top edge where it does not.
+// In 64 bits, since the size is the host's and may be anything.
+int64_t pictureStart(LONG low, LONG high, int32_t size) {
+  const int64_t room = (int64_t)high - low;
+  return size <= room ? low + (room - size) / 2 : low;
 }
 
 // Clip regions are in device coordinates. A redraw context has its device origin
@@ -57,13 +57,15 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   GetControlBounds(instance, &bounds);
   HDC dc = QIXOGraphicsDC(g);
   const int left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
+  // Empty or inverted bounds hold no pixel to draw.
+  if (right <= left || bottom <= top) return;
 
   // Sunken border: grey at the left and top, white at the right and bottom.
   // LineTo leaves its end point out, so (right - 2, top) and (left, bottom - 1)
-  // stay unpainted.
+  // stay unpainted. A well one pixel high starts its grey line at the top.
   HPEN grey = CreatePen(PS_SOLID, 1, borderGrey);
   HGDIOBJ kept = SelectObject(dc, grey);
-  MoveToEx(dc, left, bottom - 2, nullptr);
+  MoveToEx(dc, left, bottom - 2 < top ? top : bottom - 2, nullptr);
   LineTo(dc, left, top);
   LineTo(dc, right - 2, top);
   SelectObject(dc, GetStockObject(WHITE_PEN));
@@ -73,28 +75,39 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   SelectObject(dc, kept);
   DeleteObject(grey);
 
-  RECT interior;
-  SetRect(&interior, left, top, right, bottom);
+  // The frame and the interior only where the bounds leave room for them: GDI
+  // would fill an inverted rectangle the other way round, outside the well.
+  RECT frame, interior;
+  SetRect(&frame, left, top, right, bottom);
+  InflateRect(&frame, -1, -1);
+  if (frame.left >= frame.right || frame.top >= frame.bottom) return;
+  FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  interior = frame;
   InflateRect(&interior, -1, -1);
-  FrameRect(dc, &interior, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  InflateRect(&interior, -1, -1);
+  if (interior.left >= interior.right || interior.top >= interior.bottom) return;
   FillRect(dc, &interior, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
   if (!d->image) return;
-
-  const RECT p = pictureRect(interior, descriptionField(d, 8), descriptionField(d, 12));
+  // A picture without width or height has nothing to show.
+  const int32_t width = descriptionField(d, 8), height = descriptionField(d, 12);
+  if (width <= 0 || height <= 0) return;
+  const int64_t pictureLeft = pictureStart(interior.left, interior.right, width);
+  const int64_t pictureTop = pictureStart(interior.top, interior.bottom, height);
 
   HRGN saved = CreateRectRgn(0, 0, 0, 0);
   const bool hadClip = GetClipRgn(dc, saved) == 1;
 
-  // From the picture's top-left corner to the interior's bottom-right corner.
+  // From the picture's top-left corner to the interior's bottom-right corner,
+  // within the clip region the host set, if any.
   RECT c;
-  SetRect(&c, p.left, p.top, interior.right, interior.bottom);
+  SetRect(&c, (int)pictureLeft, (int)pictureTop, interior.right, interior.bottom);
   if (!offscreen) OffsetRect(&c, -left, -top);
   HRGN clip = CreateRectRgn(c.left, c.top, c.right, c.bottom);
+  if (hadClip) CombineRgn(clip, clip, saved, RGN_AND);
   SelectClipRgn(dc, clip);
 
-  const Rect destination = {(int16_t)p.top, (int16_t)p.left, (int16_t)p.bottom, (int16_t)p.right};
+  const Rect destination = {clampToInt16(pictureTop), clampToInt16(pictureLeft), clampToInt16(pictureTop + height),
+                            clampToInt16(pictureLeft + width)};
   drawPicturePrimitive(dc, d->image, &destination, 0);
 
   SelectClipRgn(dc, hadClip ? saved : nullptr);

@@ -32,17 +32,23 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   HDC dc = QIXOGraphicsDC(g);
+  // Empty or inverted bounds hold no pixel to draw (GDI would fill an inverted
+  // rectangle the other way round, outside them).
+  if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
 
   RECT r, inner;
   SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
   inner = r;
   InflateRect(&inner, -1, -1);
+  // Under three pixels across, the frame is all there is: the inner rectangle
+  // is empty and has no face and no edges.
+  const bool hasInner = inner.left < inner.right && inner.top < inner.bottom;
 
   if (!enabled) {
     HBRUSH face = CreateSolidBrush(disabledFace);
     HBRUSH frame = CreateSolidBrush(disabledFrame);
     FrameRect(dc, &r, frame);
-    FillRect(dc, &inner, face);
+    if (hasInner) FillRect(dc, &inner, face);
     DeleteObject(face);
     DeleteObject(frame);
     return;
@@ -53,18 +59,20 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
   HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(look.dark));
   FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  FillRect(dc, &inner, face);
-  // LineTo leaves its end point out: the light line stops short of the bottom-left
-  // and top-right corners of the inner rectangle, which keep the face colour.
-  HGDIOBJ kept = SelectObject(dc, light);
-  MoveToEx(dc, inner.left, inner.bottom - 2, nullptr);
-  LineTo(dc, inner.left, inner.top);
-  LineTo(dc, inner.right - 1, inner.top);
-  SelectObject(dc, dark);
-  MoveToEx(dc, inner.right - 1, inner.top + 1, nullptr);
-  LineTo(dc, inner.right - 1, inner.bottom - 1);
-  LineTo(dc, inner.left, inner.bottom - 1);
-  SelectObject(dc, kept);
+  if (hasInner) {
+    FillRect(dc, &inner, face);
+    // LineTo leaves its end point out: the light line stops short of the bottom-left
+    // and top-right corners of the inner rectangle, which keep the face colour.
+    HGDIOBJ kept = SelectObject(dc, light);
+    MoveToEx(dc, inner.left, inner.bottom - 2, nullptr);
+    LineTo(dc, inner.left, inner.top);
+    LineTo(dc, inner.right - 1, inner.top);
+    SelectObject(dc, dark);
+    MoveToEx(dc, inner.right - 1, inner.top + 1, nullptr);
+    LineTo(dc, inner.right - 1, inner.bottom - 1);
+    LineTo(dc, inner.left, inner.bottom - 1);
+    SelectObject(dc, kept);
+  }
   DeleteObject(face);
   DeleteObject(light);
   DeleteObject(dark);

@@ -67,16 +67,31 @@ TriangleShape shapeOf(const Rect& bounds, bool open, bool facingLeft) {
           {{L + 6, T + o + 5}, {L + 3, T + o + 8}}};
 }
 
+// The focus rectangle: on the bounds when classic, one pixel inside them when
+// themed; none where that leaves nothing, so empty or inverted bounds get none.
+void drawFocus(HDC dc, const Rect& bounds, bool themed) {
+  RECT r;
+  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  if (themed) InflateRect(&r, -1, -1);
+  if (r.left < r.right && r.top < r.bottom) DrawFocusRect(dc, &r);
+}
+
+// Whether the look for `pressed` shows the focus rectangle: themed whenever
+// focused, classic only enabled and not pressed.
+bool showsFocus(const TriangleData& d, bool themed, bool enabled, bool pressed) {
+  return d.focused && (themed || (enabled && !pressed));
+}
+
+// The theme's button fills the bounds, so bounds that hold no pixel get none.
 void drawThemed(HDC dc, const Rect& bounds, const TriangleData& d, bool pressed) {
   const int part = d.Value ? partCollapse : partExpand;
   const int state = pressed ? statePressed : d.hot ? stateHot : stateNormal;
-  RECT r;
-  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
-  DrawThemeBackground(explorerBarTheme.handle, dc, part, state, &r, nullptr);
-  if (d.focused) {
-    InflateRect(&r, -1, -1);
-    DrawFocusRect(dc, &r);
+  if (bounds.left < bounds.right && bounds.top < bounds.bottom) {
+    RECT r;
+    SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    DrawThemeBackground(explorerBarTheme.handle, dc, part, state, &r, nullptr);
   }
+  if (showsFocus(d, true, true, pressed)) drawFocus(dc, bounds, true);
 }
 
 void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
@@ -101,11 +116,7 @@ void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled
   keptPen = SelectObject(dc, shadow);
   MoveToEx(dc, s.shadow[0].x, s.shadow[0].y, nullptr);
   LineTo(dc, s.shadow[1].x, s.shadow[1].y);
-  if (d.focused) {
-    RECT r;
-    SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    DrawFocusRect(dc, &r);
-  }
+  if (showsFocus(d, false, enabled, pressed)) drawFocus(dc, bounds, false);
   SelectObject(dc, keptPen);
   DeleteObject(shadow);
 }
@@ -113,22 +124,29 @@ void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled
 // Themed only while a visual style is active and the class has a handle to
 // draw with; otherwise classic, so the triangle never disappears. Neither way
 // fills the background.
-void drawTriangle(GraphicsContext g, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
-  HDC dc = QIXOGraphicsDC(g);
-  if (IsThemeActive() && explorerBarTheme.handle)
+bool drawsThemed() { return IsThemeActive() && explorerBarTheme.handle; }
+
+void drawTriangle(HDC dc, bool themed, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
+  if (themed)
     drawThemed(dc, bounds, d, pressed);
   else
     drawClassic(dc, bounds, d, enabled, pressed);
 }
 
 // Feedback while the mouse is held: drawn at once into the control's own
-// graphics context, always as enabled.
-void drawFeedback(ControlInstance instance, const TriangleData& d, bool pressed) {
+// graphics context, always as enabled, over the look for `wasPressed`. The
+// focus rectangle is drawn by inverting and the new look does not repaint all
+// of it, so the one on the screen is taken away first; the new look draws its
+// own where it has one.
+void drawFeedback(ControlInstance instance, const TriangleData& d, bool wasPressed, bool pressed) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   DrawingGraphics graphics(instance, nullptr);
   if (!graphics.get()) return;  // nowhere to draw
-  drawTriangle(graphics.get(), bounds, d, true, pressed);
+  HDC dc = QIXOGraphicsDC(graphics.get());
+  const bool themed = drawsThemed();
+  if (showsFocus(d, themed, true, wasPressed)) drawFocus(dc, bounds, themed);
+  drawTriangle(dc, themed, bounds, d, true, pressed);
 }
 
 bool inside(ControlInstance instance, int32_t x, int32_t y) {
@@ -152,15 +170,18 @@ void trianglePaint(ControlInstance instance, GraphicsContext g) {
   const TriangleData* d = dataOfTriangle(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  drawTriangle(g, bounds, *d, QIXOGetControlEnabled(instance), d->pressed != 0);
+  const bool enabled = QIXOGetControlEnabled(instance);
+  HDC dc = QIXOGraphicsDC(g);
+  drawTriangle(dc, drawsThemed(), bounds, *d, enabled, d->pressed != 0);
 }
 
 HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return true;
   if (!inside(instance, x, y)) return false;
   TriangleData* d = dataOfTriangle(instance);
+  const bool wasPressed = d->pressed != 0;
   d->pressed = 1;
-  drawFeedback(instance, *d, true);
+  drawFeedback(instance, *d, wasPressed, true);
   return true;
 }
 
@@ -170,17 +191,23 @@ void triangleMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   const bool in = inside(instance, x, y);
   if (in == (d->pressed != 0)) return;  // the pressed look changes only on crossing the edge
   d->pressed = in;
-  drawFeedback(instance, *d, in);
+  drawFeedback(instance, *d, !in, in);
 }
 
+// Every release ends the press, so the pressed look goes at the next redraw;
+// only a release inside an enabled triangle toggles and fires "Action".
 void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  if (!QIXOGetControlEnabled(instance)) return;
-  if (!inside(instance, x, y)) return;
   TriangleData* d = dataOfTriangle(instance);
-  d->Value = !d->Value;
+  const bool wasPressed = d->pressed != 0;
+  if (QIXOGetControlEnabled(instance) && inside(instance, x, y)) {
+    d->Value = !d->Value;
+    d->pressed = 0;
+    QIXOInvalidateControl(instance);
+    fireEvent(instance, disclosureTriangleEvents[eventAction]);
+    return;
+  }
   d->pressed = 0;
-  QIXOInvalidateControl(instance);
-  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+  if (wasPressed) QIXOInvalidateControl(instance);
 }
 
 void triangleFocusGained(ControlInstance instance) {

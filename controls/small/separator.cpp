@@ -15,6 +15,8 @@ void separatorPaint(ControlInstance instance, GraphicsContext g) {
   GetControlBounds(instance, &bounds);
   HDC dc = QIXOGraphicsDC(g);
   const int top = bounds.top, left = bounds.left, bottom = bounds.bottom, right = bounds.right;
+  // Empty or inverted bounds hold no pixel for the lines.
+  if (right <= left || bottom <= top) return;
 
   HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));

@@ -44,11 +44,14 @@ enum EventIndex { eventUp = 0, eventDown = 1, eventGainedFocus = 2, eventLostFoc
 
 // Auto-repeat: after 25 coarse ticks (16 ms each) from the press, at most one
 // repeated event per 15 ms for each of "Up" and "Down", across all controls.
+// Both are compared as differences, which stay right when the tick count wraps.
 constexpr uint32_t repeatDelayCoarseTicks = 25;
 constexpr DWORD repeatSpacingMs = 15;
 DWORD lastRepeat[3] = {};  // indexed by Half
 
 uint32_t coarseTicks() { return GetTickCount() >> 4; }
+// Coarse ticks wrap with the millisecond count, at 2^28.
+constexpr uint32_t coarseTickMask = 0xFFFFFFFFu >> 4;
 
 ArrowsData* dataOfArrows(ControlInstance instance) { return dataOf<ArrowsData>(instance, littleArrowsClass); }
 
@@ -137,6 +140,15 @@ HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, bool enabl
   return t;
 }
 
+// The focus rectangle follows the control's bounds, not the glyph: `inset`
+// pixels inside them, and none where that leaves nothing.
+void drawFocus(HDC dc, const Rect& bounds, int inset) {
+  RECT r;
+  SetRect(&r, bounds.left + inset, bounds.top + inset, bounds.right - inset, bounds.bottom - inset);
+  if (r.left < r.right && r.top < r.bottom) DrawFocusRect(dc, &r);
+}
+constexpr int classicFocusInset = 2, themedFocusInset = 1;
+
 void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool enabled) {
   const Glyph g(bounds);
   RECT r;
@@ -147,11 +159,7 @@ void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, boo
   LineTo(dc, g.L + 12, g.dividerRow());
   drawClassicHalf(dc, g, halfShapes[0], enabled, part == halfUpper).release();
   const HalfTools lower = drawClassicHalf(dc, g, halfShapes[1], enabled, part == halfLower);
-  // The focus rectangle follows the control's bounds, not the glyph.
-  if (d.focused && enabled) {
-    SetRect(&r, bounds.left + 2, bounds.top + 2, bounds.right - 2, bounds.bottom - 2);
-    DrawFocusRect(dc, &r);
-  }
+  if (d.focused && enabled) drawFocus(dc, bounds, classicFocusInset);
   lower.release();
 }
 
@@ -175,29 +183,32 @@ void drawThemed(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool
     DrawThemeBackground(theme, dc, partUp, d.hotPart == halfUpper ? stateHot : stateNormal, &up, nullptr);
     DrawThemeBackground(theme, dc, partDown, d.hotPart == halfLower ? stateHot : stateNormal, &down, nullptr);
   }
-  if (d.focused) {
-    RECT r;
-    SetRect(&r, bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1);
-    DrawFocusRect(dc, &r);
-  }
+  if (d.focused) drawFocus(dc, bounds, themedFocusInset);
 }
 
 // Draws the glyph into `g`, or into the control's own graphics context when
-// there is none. Nothing outside the glyph is painted but the focus rectangle.
-void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool enabled) {
+// there is none; without either nothing is drawn. Nothing outside the glyph is
+// painted but the focus rectangle.
+void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool enabled, bool feedback = false) {
   const ArrowsData* d = dataOfArrows(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   DrawingGraphics graphics(instance, g);
+  if (!graphics.get()) return;  // nowhere to draw
   HDC dc = QIXOGraphicsDC(graphics.get());
-  if (spinTheme.handle)
+  const bool themed = spinTheme.handle != nullptr;
+  // Feedback draws over the last drawing, whose focus rectangle was drawn by
+  // inverting and is not all repainted by the glyph: it is taken away first,
+  // and the glyph's drawing puts it back.
+  if (feedback && d->focused) drawFocus(dc, bounds, themed ? themedFocusInset : classicFocusInset);
+  if (themed)
     drawThemed(dc, bounds, *d, part, enabled);
   else
     drawClassic(dc, bounds, *d, part, enabled);
 }
 
 // Feedback outside a redraw: the control's own context, always as enabled.
-void drawFeedback(ControlInstance instance, Half part) { drawArrows(instance, nullptr, part, true); }
+void drawFeedback(ControlInstance instance, Half part) { drawArrows(instance, nullptr, part, true, true); }
 
 Half halfOf(int32_t part) { return part == halfUpper ? halfUpper : part == halfLower ? halfLower : halfNone; }
 
@@ -256,9 +267,9 @@ void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   }
   // The delay counts from the press, so coming back onto the half after it
   // has passed resumes the repeats at once.
-  if (coarseTicks() > d->pressTick + repeatDelayCoarseTicks) {
+  if (((coarseTicks() - d->pressTick) & coarseTickMask) > repeatDelayCoarseTicks) {
     PlainEventHandler handler = plainEventHandler(instance, eventOf(h));
-    if (GetTickCount() > lastRepeat[h] + repeatSpacingMs) {
+    if (GetTickCount() - lastRepeat[h] > repeatSpacingMs) {
       lastRepeat[h] = GetTickCount();
       if (handler) handler(instance);
     }

@@ -14,20 +14,19 @@ const COLORREF grey = RGB(153, 153, 153), white = RGB(255, 255, 255), black = RG
 // The well at bounds b: grey border line on the left and top, white on the
 // right and bottom (the two end points (right - 2, top) and (left, bottom - 1)
 // untouched), a black frame one pixel in, the white interior two pixels in.
-// The frame drawing obeys the host's clip (device coordinates, (0, 0) at the
-// control's corner); the picture P is drawn under its own clip, from its
-// top-left corner to the interior's bottom-right corner, which replaces the
-// host's.
+// Everything obeys the host's clip (device coordinates, (0, 0) at the
+// control's corner); the picture P is drawn under its own clip too, from its
+// top-left corner to the interior's bottom-right corner.
 ExpectedImage wellImage(RECT b, const RECT* picture, const RECT* deviceClip, COLORREF background) {
   return [=](int x, int y) {
     if (!inside(b, x, y)) return background;
+    if (deviceClip && !inside(*deviceClip, x - b.left, y - b.top)) return background;
     RECT interior = b;
     InflateRect(&interior, -2, -2);
     if (picture) {
       RECT clip = {picture->left, picture->top, interior.right, interior.bottom};
       if (inside(*picture, x, y) && inside(clip, x, y)) return patternAt(x - picture->left, y - picture->top);
     }
-    if (deviceClip && !inside(*deviceClip, x - b.left, y - b.top)) return background;
     if (inside(interior, x, y)) return white;
     if (x > b.left && x < b.right - 1 && y > b.top && y < b.bottom - 1) return black;
     if ((x == b.left && y <= b.bottom - 2) || (y == b.top && x <= b.right - 3)) return grey;
@@ -101,11 +100,61 @@ INSTANTIATE_TEST_SUITE_P(
         WellCase{"wider_pinned_left_and_cut", 40, 30, 50, 40, 70, 20, 42, 40, true, false, {}},
         WellCase{"taller_pinned_top_and_cut", 40, 30, 50, 40, 21, 70, 54, 32, true, false, {}},
         WellCase{"larger_both_ways", 40, 30, 50, 40, 90, 90, 42, 32, true, false, {}},
-        // The host's clip limits the well; the picture's own clip takes its place.
+        // The host's clip limits the well and the picture alike.
         WellCase{"host_clip_left_part", 40, 30, 50, 40, 30, 20, 50, 40, true, true, {0, 0, 20, 40}},
         WellCase{"host_clip_inside_large", 40, 30, 50, 40, 90, 90, 42, 32, true, true, {5, 4, 45, 35}},
         WellCase{"host_clip_empty_well", 40, 30, 50, 40, 0, 0, 0, 0, true, true, {10, 0, 50, 20}}),
     [](const ::testing::TestParamInfo<WellCase>& i) { return std::string(i.param.name); });
+
+// The picture's size is the host's: a width or height of 0 or less shows no
+// picture, and sizes near the 32-bit limits are placed without overflow, the
+// destination's 16-bit edges staying at the end of their range.
+struct SizeCase {
+  const char* name;
+  int32_t width, height;
+  std::vector<int32_t> destination;  // top, left, bottom, right, 0; empty: no picture
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageWellPictureSize : public ImageWellTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ImageWellPictureSize, IsTakenSafely) {
+  const SizeCase& c = GetParam();
+  // Interior (42, 32, 88, 68).
+  Control& well = place("ImageWell", 40, 30, 50, 40);
+  host.setHandle(well, "Image", host.picture(20, 10, RGB(200, 30, 30)));
+  // The description the host filled: width at byte 8, height at byte 12.
+  well.setField<int32_t>(4 + 8, c.width);
+  well.setField<int32_t>(4 + 12, c.height);
+  host.clearLog();
+  standin::Offscreen& off = host.offscreen(300, 200);
+  host.paintOffscreen(well, off);
+  host.paint(well);
+  std::vector<standin::LogEntry> draws = pictureDraws();
+  if (c.destination.empty()) {
+    EXPECT_TRUE(draws.empty());
+  } else {
+    ASSERT_EQ(draws.size(), 2u);
+    for (const standin::LogEntry& e : draws) EXPECT_EQ(e.args, c.destination);
+  }
+  const RECT interior = {42, 32, 88, 68};
+  for (int y = 0; y < off.height; ++y)
+    for (int x = 0; x < off.width; ++x)
+      if (!inside(interior, x, y) && off.pixel(x, y) == RGB(200, 30, 30))
+        FAIL() << "the picture at (" << x << ", " << y << "), outside the interior";
+  EXPECT_EQ(untouchedOutside(well.windowsRect()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ImageWellPictureSize,
+    ::testing::Values(SizeCase{"negative_width", -100, 10, {}}, SizeCase{"negative_height", 10, -100, {}},
+                      SizeCase{"zero_width", 0, 10, {}}, SizeCase{"zero_height", 10, 0, {}},
+                      SizeCase{"most_negative_width", INT32_MIN, 10, {}},
+                      SizeCase{"most_negative_height", 10, INT32_MIN + 1, {}},
+                      SizeCase{"largest_width", INT32_MAX, 10, {45, 42, 55, 32767, 0}},
+                      SizeCase{"largest_both", INT32_MAX, INT32_MAX, {32, 42, 32767, 32767, 0}},
+                      SizeCase{"wider_than_16_bits", 70000, 36, {32, 42, 68, 32767, 0}}),
+    [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ImageWellTest, OffscreenClipsInTheBoundsOwnCoordinates) {
   Control& well = place("ImageWell", 40, 30, 50, 40);

@@ -114,8 +114,8 @@ TEST_F(TriangleTest, ClassicOutlineIsTheContextsPenAndEveryObjectIsGivenBack) {
                                       "SelectObject", "DeleteObject"}));
 }
 
-// The focus rectangle: classic on the bounds, only when enabled and not
-// pressed; themed one pixel inside, whatever the state.
+// The focus rectangle of a redraw: classic on the bounds, only when enabled
+// and not pressed; themed one pixel inside, whatever the state.
 struct FocusCase {
   const char* name;
   bool themed, enabled, pressed;
@@ -133,11 +133,9 @@ TEST_P(TriangleFocusRect, DrawnWhereTheLookAllowsIt) {
   Control& t = triangle(24, 18, c.enabled);
   host.setBool(t, "AcceptFocus", true);
   host.focusGained(t);
+  if (c.pressed) host.mouseDown(t, L + 3, T + 3);
   trace().clearTrace();
-  if (c.pressed)
-    host.mouseDown(t, L + 3, T + 3);
-  else
-    host.paint(t);
+  host.paint(t);
   std::vector<interpose::Call> rects = trace().calls("DrawFocusRect");
   if (c.inset < 0) {
     EXPECT_TRUE(rects.empty());
@@ -336,6 +334,94 @@ TEST_F(TriangleTest, PressOutsideIsRefusedAndADisabledTriangleSwallowsTheMouse) 
   EXPECT_EQ(host.get(off, "Value"), 0u);
   EXPECT_TRUE(logged().empty());
 }
+
+// Every release ends the press: the pressed look goes at the next redraw,
+// while only a release inside an enabled triangle toggles and fires "Action".
+struct ReleaseCase {
+  const char* name;
+  int upX, upY;
+  bool disableFirst;  // the triangle is disabled between the press and the release
+  std::vector<std::string> logged;
+  uint32_t value;
+};
+
+class TriangleRelease : public TriangleTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(TriangleRelease, ClearsThePressedLook) {
+  const ReleaseCase& c = GetParam();
+  trace().themeOff = true;
+  Control& t = triangle();
+  t.on("Action");
+  ASSERT_TRUE(host.mouseDown(t, L + 9, T + 9));
+  if (c.disableFirst) t.enabled = false;
+  host.mouseUp(t, c.upX, c.upY);
+  EXPECT_EQ(t.field<uint8_t>(13), 0) << "pressed";
+  EXPECT_EQ(logged(), c.logged);
+  EXPECT_EQ(host.get(t, "Value"), c.value);
+  t.enabled = true;
+  host.mainWindow().fill(kBackground);
+  host.paint(t);
+  EXPECT_EQ(picture(host.mainWindow(), RECT{L, T, L + 18, T + 18}, classicLegend(kBackground)),
+            c.value ? openDown : closedRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, TriangleRelease,
+    ::testing::Values(ReleaseCase{"outside_without_a_drag", L + 30, T + 9, false, {"invalidate"}, 0},
+                      ReleaseCase{"inside_after_being_disabled", L + 9, T + 9, true, {"invalidate"}, 0},
+                      ReleaseCase{"outside_after_being_disabled", L - 5, T + 9, true, {"invalidate"}, 0},
+                      ReleaseCase{"inside", L + 9, T + 9, false, {"invalidate", "Action"}, 1}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& i) { return std::string(i.param.name); });
+
+// The focus rectangle is drawn by inverting: whatever a press sequence draws,
+// a focused triangle ends up looking as its redraw draws it.
+struct FocusedPressCase {
+  const char* name;
+  bool themed;
+  bool dragOut;       // drag out before the release
+  bool redrawAtEnd;   // the release asks for a redraw, and the host makes it
+};
+
+class TriangleFocusedPress : public TriangleTest, public ::testing::WithParamInterface<FocusedPressCase> {};
+
+TEST_P(TriangleFocusedPress, KeepsTheFocusRectangle) {
+  const FocusedPressCase& c = GetParam();
+  if (c.themed)
+    offerExplorerBar();
+  else
+    trace().themeOff = true;
+  Control& t = triangle(24, 18);
+  host.setBool(t, "AcceptFocus", true);
+  host.focusGained(t);
+  host.paint(t);
+  const std::vector<COLORREF> painted = snapshot(host.mainWindow());
+  ASSERT_TRUE(host.mouseDown(t, L + 9, T + 9));
+  // While pressed, as a redraw of the pressed triangle over the same background.
+  const std::vector<COLORREF> pressed = snapshot(host.mainWindow());
+  host.mainWindow().fill(kBackground);
+  host.paint(t);
+  EXPECT_EQ(firstDifference(host.mainWindow(), pressed), "") << "pressed";
+  if (c.dragOut) {
+    host.mouseDrag(t, L + 40, T + 9);
+    EXPECT_EQ(firstDifference(host.mainWindow(), painted), "") << "dragged out";
+    host.mouseDrag(t, L + 9, T + 9);
+    host.mouseDrag(t, L + 40, T + 9);
+  }
+  host.clearLog();
+  host.mouseUp(t, L + 40, T + 9);
+  EXPECT_EQ(logged(), c.redrawAtEnd ? std::vector<std::string>{"invalidate"} : std::vector<std::string>{});
+  if (c.redrawAtEnd) host.paint(t);
+  EXPECT_EQ(firstDifference(host.mainWindow(), painted), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TriangleFocusedPress,
+                         ::testing::Values(FocusedPressCase{"classic_drag_out", false, true, false},
+                                           FocusedPressCase{"classic_release_outside_redraw", false, false, true},
+                                           FocusedPressCase{"themed_drag_out", true, true, false},
+                                           FocusedPressCase{"themed_release_outside_redraw", true, false, true}),
+                         [](const ::testing::TestParamInfo<FocusedPressCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 class TriangleWithoutEnabled : public TriangleTest {
   bool startAtOnce() const override { return false; }

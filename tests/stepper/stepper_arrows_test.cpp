@@ -131,6 +131,80 @@ TEST_F(ArrowsBareTest, WithoutTheEnabledEntryTheArrowsDrawDisabledAndIgnorePress
   EXPECT_TRUE(host.eventNames().empty());
 }
 
+// Without a graphics context of its own to lend, the host gets no drawing at
+// all: no device context is asked for and nothing is drawn.
+TEST_F(ArrowsBareTest, WithoutAnOwnGraphicsContextNothingIsDrawnOutsideARedraw) {
+  host.without("QIXOGetControlGraphics");
+  host.start();
+  for (bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    trace().themeOff = !themed;
+    Control& a = arrows("UpDownArrows", 13, 23);
+    host.setBool(a, "AcceptFocus", true);
+    host.focusGained(a);
+    trace().clearTrace();
+    EXPECT_TRUE(host.mouseDown(a, upperX, upperY));
+    host.mouseDrag(a, lowerX, lowerY);
+    host.mouseDrag(a, upperX, upperY);
+    host.mouseUp(a, upperX, upperY);
+    EXPECT_TRUE(host.keyDown(a, 31));
+    host.paintNull(a);
+    EXPECT_THAT(trace().sequence({"FrameRect", "FillRect", "Polygon", "LineTo", "DrawFocusRect",
+                                  "DrawThemeBackground", "CreatePen", "CreateSolidBrush"}),
+                ::testing::IsEmpty());
+    EXPECT_EQ(host.eventNames(&a), (std::vector<std::string>{"GainedFocus", "Up", "Down"}));
+    EXPECT_THAT(host.violations, ::testing::IsEmpty());
+    host.destroy(a);
+  }
+}
+
+// The focus rectangle is drawn by inverting: whatever a press sequence draws,
+// a focused control ends up looking as its redraw draws it, also where the
+// focus rectangle runs outside the glyph.
+struct FocusedPressCase {
+  const char* name;
+  bool themed;
+  std::function<void(Host&, Control&)> press;
+};
+
+class ArrowsFocusedPress : public ArrowsTest, public ::testing::WithParamInterface<FocusedPressCase> {};
+
+TEST_P(ArrowsFocusedPress, KeepsTheFocusRectangle) {
+  const FocusedPressCase& c = GetParam();
+  trace().themeOff = !c.themed;
+  Control& a = arrows("UpDownArrows", 30, 40);
+  host.setBool(a, "AcceptFocus", true);
+  host.focusGained(a);
+  host.paint(a);
+  const std::vector<COLORREF> painted = snapshot(host.mainWindow());
+  c.press(host, a);
+  EXPECT_EQ(firstDifference(host.mainWindow(), painted), "");
+}
+
+void pressDragOutRelease(Host& h, Control& a) {
+  h.mouseDown(a, upperX, upperY);
+  h.mouseDrag(a, lowerX, lowerY);
+  h.mouseDrag(a, upperX, upperY);
+  h.mouseDrag(a, L + 25, upperY);
+  h.mouseUp(a, L + 25, upperY);
+}
+void pressAndRelease(Host& h, Control& a) {
+  h.mouseDown(a, lowerX, lowerY);
+  h.mouseUp(a, lowerX, lowerY);
+}
+void keyFlash(Host& h, Control& a) { h.keyDown(a, 30); }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ArrowsFocusedPress,
+                         ::testing::Values(FocusedPressCase{"classic_drag_out", false, pressDragOutRelease},
+                                           FocusedPressCase{"classic_press_release", false, pressAndRelease},
+                                           FocusedPressCase{"classic_key", false, keyFlash},
+                                           FocusedPressCase{"themed_drag_out", true, pressDragOutRelease},
+                                           FocusedPressCase{"themed_press_release", true, pressAndRelease},
+                                           FocusedPressCase{"themed_key", true, keyFlash}),
+                         [](const ::testing::TestParamInfo<FocusedPressCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
 TEST_F(ArrowsTest, PaintWithoutAContextDrawsIntoTheControlsOwn) {
   trace().themeOff = true;
   Control& a = arrows("LittleArrows", 13, 23);
@@ -480,6 +554,38 @@ INSTANTIATE_TEST_SUITE_P(Clock, ArrowsRepeatDelay,
                                            DelayCase{"press_late_in_a_coarse_tick", 1000015, 1000416},
                                            DelayCase{"press_at_the_next_coarse_tick", 1000016, 1000432}),
                          [](const ::testing::TestParamInfo<DelayCase>& i) { return std::string(i.param.name); });
+
+// The tick counts wrap after 49.7 days: the delay and the spacing are
+// differences, so a press or a repeat just before the wrap is followed as
+// one anywhere else.
+struct WrapCase {
+  const char* name;
+  DWORD pressAt;
+  std::vector<DWORD> dragsAt;
+  size_t repeats;
+};
+
+class ArrowsRepeatAcrossTheWrap : public ArrowsTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(ArrowsRepeatAcrossTheWrap, KeepsRepeating) {
+  const WrapCase& c = GetParam();
+  Control& a = arrows();
+  trace().ticks = c.pressAt;
+  host.mouseDown(a, upperX, upperY);
+  for (DWORD t : c.dragsAt) {
+    trace().ticks = t;
+    host.mouseDrag(a, upperX, upperY);
+  }
+  EXPECT_EQ(host.eventNames(), std::vector<std::string>(1 + c.repeats, "Up"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, ArrowsRepeatAcrossTheWrap,
+    ::testing::Values(WrapCase{"press_just_before_the_wrap", 0xFFFFFF00u, {0x200u}, 1},
+                      WrapCase{"repeat_just_before_the_wrap", 0xFFFFFD00u, {0xFFFFFFE0u, 0x10u, 0x18u}, 2},
+                      WrapCase{"spacing_across_the_wrap", 0xFFFFFD00u, {0xFFFFFFF8u, 0x6u, 0x8u}, 2},
+                      WrapCase{"delay_across_the_wrap", 0xFFFFFFF0u, {0x100u, 0x1A0u}, 1}),
+    [](const ::testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ArrowsTest, RepeatsAtMostOncePerDragAndNeverWithinFifteenMilliseconds) {
   Control& a = arrows();

@@ -26,6 +26,21 @@ std::string HostTest::untouchedOutside(const RECT& except, COLORREF background) 
   return "";
 }
 
+std::string untouchedOutside(const standin::Offscreen& surface, const std::vector<RECT>& except,
+                             COLORREF background) {
+  for (int y = 0; y < surface.height; ++y)
+    for (int x = 0; x < surface.width; ++x) {
+      const POINT p = {x, y};
+      bool excepted = false;
+      for (const RECT& r : except) excepted |= PtInRect(&r, p) != 0;
+      if (excepted || surface.pixel(x, y) == background) continue;
+      char buf[128];
+      snprintf(buf, sizeof buf, "pixel (%d, %d) is %s", x, y, standin::colorName(surface.pixel(x, y)).c_str());
+      return buf;
+    }
+  return "";
+}
+
 std::string checkRuns(const standin::Window& w, const std::vector<PixelRun>& runs) {
   for (const PixelRun& r : runs)
     for (int i = 0; i < r.count; ++i) {

@@ -36,6 +36,11 @@ class HostTest : public ::testing::Test {
   Host host;
 };
 
+// Every pixel of `surface` outside all of `except` still has the background
+// colour; returns the first that does not, as text.
+std::string untouchedOutside(const standin::Offscreen& surface, const std::vector<RECT>& except,
+                             COLORREF background);
+
 // Expected colours of a run of pixels, checked by one loop that names the
 // first difference.
 struct PixelRun {

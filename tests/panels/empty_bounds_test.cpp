@@ -1,0 +1,58 @@
+// The panels with bounds that hold few pixels or none (a window resized to
+// nothing, a sloppy host's inverted bounds): they draw nothing outside them.
+// Drawn off-screen, where the device context does not cut the drawing off at
+// the control's size.
+#include "tests/support/fixture.h"
+
+namespace {
+
+struct PanelLook {
+  const char* name;
+  const char* cls;
+  bool enabled;
+  bool valueOrPicture;  // Placard: Value; ImageWell: a picture larger than the well
+};
+
+struct SmallBounds {
+  const char* name;
+  int width, height;
+};
+
+class PanelBounds : public HostTest,
+                    public ::testing::WithParamInterface<std::tuple<PanelLook, SmallBounds>> {};
+
+TEST_P(PanelBounds, NothingIsDrawnOutsideThem) {
+  const PanelLook& look = std::get<0>(GetParam());
+  const SmallBounds& b = std::get<1>(GetParam());
+  Control& c = place(look.cls, 100, 80, b.width, b.height, {.enabled = look.enabled});
+  if (look.valueOrPicture) {
+    if (c.className == "Placard")
+      host.setBool(c, "Value", true);
+    else
+      host.setHandle(c, "Image", host.picture(60, 50, RGB(200, 30, 30)));
+  }
+  standin::Offscreen& off = host.offscreen(300, 200);
+  host.paintOffscreen(c, off);
+  EXPECT_EQ(::untouchedOutside(off, {c.windowsRect()}, kBackground), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PanelBounds,
+    ::testing::Combine(::testing::Values(PanelLook{"placard", "Placard", true, false},
+                                         PanelLook{"placard_pressed_in", "Placard", true, true},
+                                         PanelLook{"placard_disabled", "Placard", false, false},
+                                         PanelLook{"well", "ImageWell", true, false},
+                                         PanelLook{"well_with_picture", "ImageWell", true, true}),
+                       ::testing::Values(SmallBounds{"empty", 0, 0}, SmallBounds{"no_width", 0, 40},
+                                         SmallBounds{"no_height", 40, 0}, SmallBounds{"inverted", -30, -20},
+                                         SmallBounds{"inverted_width", -30, 20},
+                                         SmallBounds{"inverted_height", 30, -20}, SmallBounds{"one_pixel", 1, 1},
+                                         SmallBounds{"one_wide", 1, 40}, SmallBounds{"one_high", 40, 1},
+                                         SmallBounds{"two_by_two", 2, 2}, SmallBounds{"two_wide", 2, 40},
+                                         SmallBounds{"three_by_three", 3, 3}, SmallBounds{"four_high", 40, 4},
+                                         SmallBounds{"five_by_five", 5, 5})),
+    [](const ::testing::TestParamInfo<std::tuple<PanelLook, SmallBounds>>& i) {
+      return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+    });
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The triangle and the arrows with empty or inverted bounds: nothing is drawn
+// outside them but the fixed glyph at their corner; the focus rectangle, which
+// follows the bounds, has no room and is left out. Drawn off-screen, where the
+// device context does not cut the drawing off at the control's size.
+#include "tests/support/fixture.h"
+
+namespace {
+
+constexpr int L = 100, T = 80;
+
+struct FocusedLook {
+  const char* name;
+  const char* cls;
+  bool themed;
+};
+
+struct EmptyBounds {
+  const char* name;
+  int width, height;
+};
+
+class StepperBounds : public HostTest,
+                      public ::testing::WithParamInterface<std::tuple<FocusedLook, EmptyBounds>> {};
+
+TEST_P(StepperBounds, NothingIsDrawnOutsideThemButTheGlyph) {
+  const FocusedLook& look = std::get<0>(GetParam());
+  const EmptyBounds& b = std::get<1>(GetParam());
+  const bool triangle = std::string(look.cls) == "DisclosureTriangle";
+  if (look.themed)
+    trace().themeClassSubstitutes["ExplorerBar"] = "Spin";
+  else
+    trace().themeOff = true;
+  Control& c = place(look.cls, L, T, b.width, b.height);
+  host.setBool(c, "AcceptFocus", true);
+  host.focusGained(c);
+  RECT glyph = {L, T, L + 13, T + 23};
+  if (triangle) {
+    // The closed triangle, centred by its offset from the top.
+    const int o = std::max(b.height / 2 - 5, 0);
+    glyph = look.themed ? RECT{} : RECT{L, T + o, L + 11, T + o + 11};
+  }
+  standin::Offscreen& off = host.offscreen(300, 200);
+  host.paintOffscreen(c, off);
+  EXPECT_EQ(::untouchedOutside(off, {c.windowsRect(), glyph}, kBackground), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, StepperBounds,
+    ::testing::Combine(::testing::Values(FocusedLook{"updown_classic", "UpDownArrows", false},
+                                         FocusedLook{"updown_themed", "UpDownArrows", true},
+                                         FocusedLook{"triangle_classic", "DisclosureTriangle", false},
+                                         FocusedLook{"triangle_themed", "DisclosureTriangle", true}),
+                       ::testing::Values(EmptyBounds{"empty", 0, 0}, EmptyBounds{"no_width", 0, 40},
+                                         EmptyBounds{"no_height", 40, 0}, EmptyBounds{"inverted", -30, -20},
+                                         EmptyBounds{"inverted_width", -30, 20},
+                                         EmptyBounds{"inverted_height", 30, -20},
+                                         EmptyBounds{"focus_inset_leaves_nothing", 3, 3})),
+    [](const ::testing::TestParamInfo<std::tuple<FocusedLook, EmptyBounds>>& i) {
+      return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+    });
+
+}  // namespace
