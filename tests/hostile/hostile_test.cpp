@@ -115,30 +115,6 @@ std::vector<Hostile> hostileCases() {
   return out;
 }
 
-// Cases that fail because of a fault in the plugin not mended yet: the class,
-// its scenarios, what goes wrong.
-struct Unmended {
-  const char* cls;
-  std::set<std::string> scenarios;
-  const char* reason;
-};
-// Without GetControlBounds a control sees the empty bounds at (0, 0).
-const std::set<std::string> emptyOrInverted = {"bounds_empty", "bounds_zero_height", "bounds_zero_width",
-                                               "bounds_inverted", "without_GetControlBounds"};
-const Unmended unmended[] = {
-    {"Placard", emptyOrInverted, "the frame is drawn outside empty or inverted bounds"},
-    {"ImageWell", emptyOrInverted, "the border is drawn outside empty or inverted bounds"},
-    {"Separator", {"bounds_zero_height", "bounds_zero_width", "bounds_inverted"},
-     "the line pair is drawn outside empty or inverted bounds"},
-    {"UpDownArrows", {"bounds_empty", "bounds_zero_height", "bounds_zero_width", "bounds_inverted"},
-     "the focus rectangle is drawn outside empty or inverted bounds"},
-    {"DisclosureTriangle", {"bounds_inverted"}, "the focus rectangle is drawn outside inverted bounds"},
-    {"LittleArrows", {"without_QIXOGetControlGraphics", "own_graphics_context_null"},
-     "feedback is drawn through a null graphics context"},
-    {"UpDownArrows", {"without_QIXOGetControlGraphics", "own_graphics_context_null"},
-     "feedback is drawn through a null graphics context"},
-};
-
 class HostileHost : public ::testing::TestWithParam<Hostile> {};
 
 // The property values stored with the instance: every Boolean true (so the
@@ -223,9 +199,6 @@ void lifeCycle(Host& h, const Hostile& k, standin::Offscreen& off, uint32_t& ans
 
 TEST_P(HostileHost, LifeCycleEndsCleanly) {
   const Hostile& k = GetParam();
-  for (const Unmended& u : unmended)
-    if (k.cls == u.cls && u.scenarios.count(k.scenario)) GTEST_SKIP() << "UNMENDED FAULT: " << u.reason;
-
   Host h;
   int32_t originH = 3, originV = 4;
   switch (k.kind) {
