@@ -580,11 +580,9 @@ void Host::unlock(void* handle, const char* entry) {
   }
 }
 
-// An own context goes back to the canvas, which then must have changed only
-// inside the control's bounds.
 void Host::releaseOwn(GraphicsObject* g) {
+  checkContext(g, "own graphics context");
   copyOut(g);
-  checkCanvas(g, "own graphics context");
   endGraphics(g);
 }
 
@@ -649,9 +647,9 @@ GraphicsObject* Host::newGraphics(GraphicsObject::Mode mode, Control* c, int wid
     // As in a child window's DC: device (0, 0) is the control's top-left corner,
     // while drawing is addressed in the window's coordinates.
     SetWindowOrgEx(g->dc, c->bounds.left, c->bounds.top, nullptr);
-    GdiFlush();
-    g->before.assign(c->window->bits, c->window->bits + c->window->width * c->window->height);
     copyIn(g.get());
+    GdiFlush();
+    g->before.assign(g->bits, g->bits + width * height);
   }
   lendCheck(g.get());
   GraphicsObject* p = g.get();
@@ -683,35 +681,35 @@ bool Host::balanceExpected(Tracked::Kind kind, bool descriptions) const {
 
 Rect Host::reportedBounds(const Control& c) const { return removed_.count("GetControlBounds") ? Rect{} : c.bounds; }
 
-void Host::checkCanvas(GraphicsObject* g, const char* what) {
+// A redraw or own context as the control left it, against its pixels when it
+// was lent; its pixel (0, 0) shows the window point at the bounds' corner.
+void Host::checkContext(GraphicsObject* g, const char* what) {
   if (!g->control || g->before.empty()) return;
-  const Window* w = g->control->window;
+  const Rect b = reportedBounds(*g->control);
   GdiFlush();
-  checkDrawnInside(*g->control, what, g->before.data(), w->bits, w->width, w->height, 0, 0);
+  checkDrawnInside(*g->control, what, g->before.data(), g->bits, g->width, g->height,
+                   RECT{b.left, b.top, b.right, b.bottom}, g->control->bounds.left, g->control->bounds.top);
   g->before.clear();
 }
 
-// Pixels of `after` (width x height) that differ from `before` must lie inside
-// the control's bounds, moved back by (shiftH, shiftV) in the bounds' own
-// 16-bit arithmetic, or inside the class's corner glyph there.
+// Pixels of `after` (width x height) that differ from `before` must show window
+// points inside `bounds` or inside the class's corner glyph at its corner;
+// pixel (x, y) shows the window point (x + h, y + v).
 void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
-                            int width, int height, int shiftH, int shiftV) {
-  const Rect b = reportedBounds(c);
-  auto moved = [](int16_t v, int shift) { return (int)(int16_t)(uint16_t)((uint32_t)v - (uint32_t)shift); };
-  const int L = moved(b.left, shiftH), R = moved(b.right, shiftH);
-  const int T = moved(b.top, shiftV), B = moved(b.bottom, shiftV);
+                            int width, int height, RECT bounds, int h, int v) {
   RECT glyph = {};
   for (const CornerGlyph& cg : cornerGlyphs)
     if (c.className == cg.className)
-      glyph = RECT{L, T, L + cg.width, T + (cg.centredInHeight ? std::max(cg.height, B - T) : cg.height)};
+      glyph = RECT{bounds.left, bounds.top, bounds.left + cg.width,
+                   bounds.top + (cg.centredInHeight ? std::max<LONG>(cg.height, bounds.bottom - bounds.top) : cg.height)};
+  auto inside = [](const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; };
   int changed = 0, firstX = 0, firstY = 0;
   for (int y = 0; y < height; ++y) {
     if (memcmp(before + y * width, after + y * width, width * sizeof *after) == 0) continue;
     for (int x = 0; x < width; ++x) {
       if (before[y * width + x] == after[y * width + x]) continue;
-      if (L <= x && x < R && T <= y && y < B) continue;
-      if (glyph.left <= x && x < glyph.right && glyph.top <= y && y < glyph.bottom) continue;
-      if (!changed++) firstX = x, firstY = y;
+      if (inside(bounds, x + h, y + v) || inside(glyph, x + h, y + v)) continue;
+      if (!changed++) firstX = x + h, firstY = y + v;
     }
   }
   if (changed)
@@ -885,8 +883,8 @@ void Host::paint(Control& c, const RECT* deviceClip) {
   }
   call("paint", [&] { b->paint(c.instance(), g); });
   checkRestored(g, "paint");
+  checkContext(g, "paint");
   copyOut(g);
-  checkCanvas(g, "paint");
   endGraphics(g);
 }
 
@@ -903,9 +901,9 @@ void Host::paintOffscreen(Control& c, Offscreen& g) {
   call("paintOffscreen", [&] { b->paintOffscreen(c.instance(), &g); });
   checkRestored(&g, "paintOffscreen");
   GdiFlush();
-  // The bevel button and the busy indicators place their drawing by the
-  // context's origin, as the host reports it; every other class draws at its
-  // bounds.
+  // The bevel button and the busy indicators move their bounds by the
+  // context's origin as the host reports it, in the bounds' own 16-bit
+  // arithmetic; every other class draws at its bounds.
   int32_t h = 0, v = 0;
   if (!removed_.count("QIXOGetGraphicsOrigin") &&
       std::any_of(std::begin(originShifted), std::end(originShifted),
@@ -913,7 +911,10 @@ void Host::paintOffscreen(Control& c, Offscreen& g) {
     h = g.originH;
     v = g.originV;
   }
-  checkDrawnInside(c, "paintOffscreen", g.before.data(), g.bits, g.width, g.height, h, v);
+  auto moved = [](int16_t x, int32_t by) { return (LONG)(int16_t)(uint16_t)((uint32_t)x - (uint32_t)by); };
+  const Rect r = reportedBounds(c);
+  checkDrawnInside(c, "paintOffscreen", g.before.data(), g.bits, g.width, g.height,
+                   RECT{moved(r.left, h), moved(r.top, v), moved(r.right, h), moved(r.bottom, v)}, 0, 0);
 }
 
 bool Host::mouseDown(Control& c, int x, int y) {

@@ -75,8 +75,8 @@ struct GraphicsObject : Tracked {
   int originH = 0, originV = 0;
   Control* control = nullptr;  // Redraw and Own
   bool ended = false;
-  // The canvas (redraw and own contexts) or the context itself (off-screen) as
-  // it was before the plugin drew, to find pixels changed outside the bounds.
+  // The context's pixels when it was lent, to find those the plugin changed
+  // outside the control's bounds.
   std::vector<uint32_t> before;
   // DC state when lent, to check that the plugin gives it back unchanged.
   HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
@@ -334,8 +334,8 @@ class Host {
   // while the entry point is missing).
   Rect reportedBounds(const Control& c) const;
   void checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
-                        int width, int height, int shiftH, int shiftV);
-  void checkCanvas(GraphicsObject* g, const char* what);
+                        int width, int height, RECT bounds, int h, int v);
+  void checkContext(GraphicsObject* g, const char* what);
   // Whether the plugin can keep a lock count balanced: only while the host
   // offers both the lock and the unlock entry point of that kind.
   bool balanceExpected(Tracked::Kind kind, bool descriptions = false) const;
