@@ -120,8 +120,11 @@ UINT runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
 }  // namespace
 
 HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  if (!QIXOGetControlEnabled(instance)) return true;
   BevelData* d = bevelData(instance);
+  if (!QIXOGetControlEnabled(instance)) {
+    d->ownPress = 0;  // whatever the release, this press is not the button's
+    return true;
+  }
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   d->ownPress = 0;
@@ -170,9 +173,20 @@ void bevelMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  if (!QIXOGetControlEnabled(instance)) return;
   BevelData* d = bevelData(instance);
   Rect b = {};
+  if (!QIXOGetControlEnabled(instance)) {
+    // Disabled while held: the press ends without a change, but its look
+    // does not outlast it.
+    d->ownPress = 0;
+    d->userTracking = 0;
+    if (d->pressed) {
+      d->pressed = 0;
+      GetControlBounds(instance, &b);
+      redraw(instance, *d, b);
+    }
+    return;
+  }
   GetControlBounds(instance, &b);
   const bool ownPress = d->ownPress != 0;
   d->ownPress = 0;
@@ -202,12 +216,7 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 // of the pressed look.
 HostBoolean bevelKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
   if (!bevelData(instance)->focused || (charCode != ' ' && charCode != '\r')) return false;
-  Rect b = {};
-  GetControlBounds(instance, &b);
-  const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
-  bevelMouseDown(instance, x, y);
-  Sleep(10);
-  bevelMouseUp(instance, x, y);
+  clickMiddle(instance, bevelMouseDown, bevelMouseUp);
   return true;
 }
 
