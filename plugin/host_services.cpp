@@ -89,9 +89,13 @@ void* resolveHostEntry(const char* name) {
   return resolverSlot ? resolverSlot(name) : nullptr;
 }
 
+// The host answers on the x87 stack, possibly with more precision than a
+// double holds; stored through a double, the version compares with the
+// thresholds as the double value it is.
 double QIXOGetQXVersion() {
   auto fn = qxVersion.get();
-  return fn ? fn() : 0.0;
+  volatile double version = fn ? fn() : 0.0;
+  return version;
 }
 
 bool QIXOinRuntime() {
@@ -272,16 +276,24 @@ void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t 
     handler(instance, x, y);
 }
 
+namespace {
+// A host coordinate counted from the control's corner, wrapping: the host's
+// values may lie anywhere in 32 bits, where a signed difference overflows.
+int32_t fromCorner(int32_t coordinate, int16_t corner) {
+  return (int32_t)((uint32_t)coordinate - (uint32_t)(int32_t)corner);
+}
+}  // namespace
+
 bool fireBooleanEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  return fireBooleanEvent(instance, event, x - bounds.left, y - bounds.top);
+  return fireBooleanEvent(instance, event, fromCorner(x, bounds.left), fromCorner(y, bounds.top));
 }
 
 void firePointEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  firePointEvent(instance, event, x - bounds.left, y - bounds.top);
+  firePointEvent(instance, event, fromCorner(x, bounds.left), fromCorner(y, bounds.top));
 }
 
 void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mouseUp) {

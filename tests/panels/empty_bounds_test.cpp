@@ -13,17 +13,20 @@ struct PanelLook {
   bool valueOrPicture;  // Placard: Value; ImageWell: a picture larger than the well
 };
 
-struct SmallBounds {
-  const char* name;
-  int width, height;
-};
+// Besides bounds with no pixel, bounds too small for the frame or the interior.
+std::vector<BoundsSize> smallBounds() {
+  std::vector<BoundsSize> all = emptyOrInvertedBounds();
+  all.insert(all.end(), {{"one_pixel", 1, 1}, {"one_wide", 1, 40}, {"one_high", 40, 1}, {"two_by_two", 2, 2},
+                         {"two_wide", 2, 40}, {"three_by_three", 3, 3}, {"four_high", 40, 4}, {"five_by_five", 5, 5}});
+  return all;
+}
 
 class PanelBounds : public HostTest,
-                    public ::testing::WithParamInterface<std::tuple<PanelLook, SmallBounds>> {};
+                    public ::testing::WithParamInterface<std::tuple<PanelLook, BoundsSize>> {};
 
 TEST_P(PanelBounds, NothingIsDrawnOutsideThem) {
   const PanelLook& look = std::get<0>(GetParam());
-  const SmallBounds& b = std::get<1>(GetParam());
+  const BoundsSize& b = std::get<1>(GetParam());
   Control& c = place(look.cls, 100, 80, b.width, b.height, {.enabled = look.enabled});
   if (look.valueOrPicture) {
     if (c.className == "Placard")
@@ -43,15 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          PanelLook{"placard_disabled", "Placard", false, false},
                                          PanelLook{"well", "ImageWell", true, false},
                                          PanelLook{"well_with_picture", "ImageWell", true, true}),
-                       ::testing::Values(SmallBounds{"empty", 0, 0}, SmallBounds{"no_width", 0, 40},
-                                         SmallBounds{"no_height", 40, 0}, SmallBounds{"inverted", -30, -20},
-                                         SmallBounds{"inverted_width", -30, 20},
-                                         SmallBounds{"inverted_height", 30, -20}, SmallBounds{"one_pixel", 1, 1},
-                                         SmallBounds{"one_wide", 1, 40}, SmallBounds{"one_high", 40, 1},
-                                         SmallBounds{"two_by_two", 2, 2}, SmallBounds{"two_wide", 2, 40},
-                                         SmallBounds{"three_by_three", 3, 3}, SmallBounds{"four_high", 40, 4},
-                                         SmallBounds{"five_by_five", 5, 5})),
-    [](const ::testing::TestParamInfo<std::tuple<PanelLook, SmallBounds>>& i) {
+                       ::testing::ValuesIn(smallBounds())),
+    [](const ::testing::TestParamInfo<std::tuple<PanelLook, BoundsSize>>& i) {
       return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
     });
 

@@ -60,6 +60,46 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"no_register_entry", 2007.04, false, "PluginRegisterControl", false}),
     [](const ::testing::TestParamInfo<GateCase>& i) { return std::string(i.param.name); });
 
+// A host answers its version on the x87 stack, where it may carry more
+// precision than a double. The thresholds are double values: a version that
+// rounds to one of them as a double meets it.
+long double __cdecl justBelowCurrentVersion() { return (long double)2007.04 - 0x1p-50L; }
+long double __cdecl justBelowOldestVersion() { return (long double)5.9 - 0x1p-60L; }
+
+long double(__cdecl* extendedVersion)() = nullptr;
+void* __cdecl extendedVersionResolver(const char* name) {
+  if (strcmp(name, "QIXOGetQXVersion") == 0) return reinterpret_cast<void*>(extendedVersion);
+  return Host::current()->resolve(name);
+}
+
+struct ExtendedCase {
+  const char* name;
+  long double(__cdecl* version)();
+  bool inRuntime;
+};
+
+class ExtendedVersion : public ::testing::TestWithParam<ExtendedCase> {};
+
+TEST_P(ExtendedVersion, ComparesAsADouble) {
+  const ExtendedCase& c = GetParam();
+  ASSERT_TRUE(c.version() != (long double)(double)c.version()) << "the answer itself is not a double";
+  Host host(standin::Library::Probe);
+  host.inRuntime = c.inRuntime;
+  host.probe("loadThemeLibrary");  // loads the plugin, which the entry call below starts
+  extendedVersion = c.version;
+  auto main = reinterpret_cast<void(__cdecl*)(void* (*)(const char*))>(
+      reinterpret_cast<void*>(GetProcAddress(host.module(), "QIXOPluginMain")));
+  ASSERT_NE(main, nullptr);
+  main(&extendedVersionResolver);
+  EXPECT_THAT(host.startLog, ElementsAreArray(allTen));
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ExtendedVersion,
+                         ::testing::Values(ExtendedCase{"current_in_the_runtime", justBelowCurrentVersion, true},
+                                           ExtendedCase{"oldest_in_the_ide", justBelowOldestVersion, false}),
+                         [](const ::testing::TestParamInfo<ExtendedCase>& i) { return std::string(i.param.name); });
+
 TEST(Entry, AsksTheRuntimeQuestionOnlyBelowTheCurrentVersion) {
   Host host;
   host.version = 2007.04;

@@ -230,4 +230,45 @@ TEST(HostServices, ABooleanIsReadFromTheLowByteOnly) {
   EXPECT_THAT(h.shutdown(), IsEmpty());
 }
 
+// The mouse reaches user handlers counted from the control's corner. Host
+// coordinates anywhere in 32 bits are passed on as their wrapping difference
+// from the corner; the probe build traps on signed overflow, so computing
+// that difference in signed arithmetic would end the test.
+struct FarPointCase {
+  const char* name;
+  int left, top;
+  int32_t x, y;
+};
+
+class FarPoints : public ::testing::TestWithParam<FarPointCase> {};
+
+TEST_P(FarPoints, ArePassedOnAsWrappingDifferences) {
+  const FarPointCase& c = GetParam();
+  endTheProgramOnACrash("the mouse position overflowed");
+  Host host(standin::Library::Probe);
+  host.start();
+  const int32_t dx = (int32_t)((uint32_t)c.x - (uint32_t)c.left), dy = (int32_t)((uint32_t)c.y - (uint32_t)c.top);
+  for (const char* cls : {"Placard", "PopupArrow", "ImageWell"}) {
+    Control& ctl = host.place(cls, c.left, c.top, 30, 30);
+    ctl.on("MouseDown", 1);
+    ctl.on("MouseDrag");
+    ctl.on("MouseUp");
+    EXPECT_TRUE(host.mouseDown(ctl, c.x, c.y)) << cls;
+    host.mouseDrag(ctl, c.x, c.y);
+    host.mouseUp(ctl, c.x, c.y);
+    std::vector<standin::LogEntry> events = host.events(&ctl);
+    ASSERT_EQ(events.size(), 3u) << cls;
+    for (const standin::LogEntry& e : events) EXPECT_EQ(e.args, (std::vector<int32_t>{dx, dy})) << cls << " " << e.name;
+  }
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, FarPoints,
+    ::testing::Values(FarPointCase{"largest_right_of_a_negative_corner", -10, -20, INT32_MAX, INT32_MAX - 5},
+                      FarPointCase{"smallest_left_of_a_positive_corner", 10, 20, INT32_MIN, INT32_MIN + 5},
+                      FarPointCase{"near_the_16_bit_corner", -32768, 32767, INT32_MAX, INT32_MIN},
+                      FarPointCase{"ordinary", 30, 12, 35, 20}),
+    [](const ::testing::TestParamInfo<FarPointCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -279,4 +279,28 @@ TEST_F(BusyIndicatorTest, KeepsTheThemeLibraryLoadedWhileItLives) {
   EXPECT_EQ(trace().count("OpenThemeData"), 0u);
 }
 
+// The graphics origin moves the ring in 16-bit arithmetic: an origin anywhere
+// in 32 bits draws where its low 16 bits would. The probe build traps on
+// signed overflow, so computing the move in 32-bit signed arithmetic would end
+// the test.
+TEST(BusyOrigin, FarOriginsMoveTheRingByTheirLow16Bits) {
+  endTheProgramOnACrash("the graphics origin overflowed");
+  Host host(standin::Library::Probe);
+  host.start();
+  Control& c = host.place("ChasingArrows", 40, 30, 16, 16);
+  auto dots = [&](int32_t h, int32_t v) {
+    host.calls().clearTrace();
+    host.paintOffscreen(c, host.offscreen(100, 100, h, v));
+    std::vector<std::vector<long>> out;
+    for (const interpose::Call& p : host.calls().calls("SetPixelV")) out.push_back(p.args);
+    return out;
+  };
+  const std::vector<std::vector<long>> moved = dots(3, 5);
+  ASSERT_EQ(moved.size(), 96u);
+  EXPECT_EQ(moved[0][0], 40 - 3 + 2 + 1) << "the first dot, top left, moved by the origin";
+  EXPECT_EQ(dots(INT32_MIN + 3, INT32_MIN + 5), moved);
+  EXPECT_EQ(dots(INT32_MAX - 0xFFFC, INT32_MAX - 0xFFFA), moved);
+  EXPECT_THAT(host.shutdown(), ::testing::IsEmpty());
+}
+
 }  // namespace

@@ -13,17 +13,12 @@ struct SmallControl {
   int glyphWidth, glyphHeight;  // the fixed glyph at the corner; 0 for none
 };
 
-struct EmptyBounds {
-  const char* name;
-  int width, height;
-};
-
 class SmallBounds : public HostTest,
-                    public ::testing::WithParamInterface<std::tuple<SmallControl, EmptyBounds>> {};
+                    public ::testing::WithParamInterface<std::tuple<SmallControl, BoundsSize>> {};
 
 TEST_P(SmallBounds, NothingIsDrawnOutsideThemButTheGlyph) {
   const SmallControl& s = std::get<0>(GetParam());
-  const EmptyBounds& b = std::get<1>(GetParam());
+  const BoundsSize& b = std::get<1>(GetParam());
   Control& c = place(s.cls, L, T, b.width, b.height);
   if (c.className == "PopupArrow") host.setInt(c, "Facing", 3);
   standin::Offscreen& off = host.offscreen(300, 200);
@@ -36,11 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, SmallBounds,
     ::testing::Combine(::testing::Values(SmallControl{"Separator", 0, 0}, SmallControl{"PopupArrow", 9, 5},
                                          SmallControl{"ChasingArrows", 16, 16}),
-                       ::testing::Values(EmptyBounds{"empty", 0, 0}, EmptyBounds{"no_width", 0, 40},
-                                         EmptyBounds{"no_height", 40, 0}, EmptyBounds{"inverted", -30, -20},
-                                         EmptyBounds{"inverted_width", -30, 20},
-                                         EmptyBounds{"inverted_height", 30, -20})),
-    [](const ::testing::TestParamInfo<std::tuple<SmallControl, EmptyBounds>>& i) {
+                       ::testing::ValuesIn(emptyOrInvertedBounds())),
+    [](const ::testing::TestParamInfo<std::tuple<SmallControl, BoundsSize>>& i) {
       return std::string(std::get<0>(i.param).cls) + "_" + std::get<1>(i.param).name;
     });
 

@@ -14,17 +14,19 @@ struct FocusedLook {
   bool themed;
 };
 
-struct EmptyBounds {
-  const char* name;
-  int width, height;
-};
+// Besides bounds with no pixel, bounds with no room for the focus rectangle.
+std::vector<BoundsSize> stepperBounds() {
+  std::vector<BoundsSize> all = emptyOrInvertedBounds();
+  all.push_back({"focus_inset_leaves_nothing", 3, 3});
+  return all;
+}
 
 class StepperBounds : public HostTest,
-                      public ::testing::WithParamInterface<std::tuple<FocusedLook, EmptyBounds>> {};
+                      public ::testing::WithParamInterface<std::tuple<FocusedLook, BoundsSize>> {};
 
 TEST_P(StepperBounds, NothingIsDrawnOutsideThemButTheGlyph) {
   const FocusedLook& look = std::get<0>(GetParam());
-  const EmptyBounds& b = std::get<1>(GetParam());
+  const BoundsSize& b = std::get<1>(GetParam());
   const bool triangle = std::string(look.cls) == "DisclosureTriangle";
   if (look.themed)
     trace().themeClassSubstitutes["ExplorerBar"] = "Spin";
@@ -50,12 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          FocusedLook{"updown_themed", "UpDownArrows", true},
                                          FocusedLook{"triangle_classic", "DisclosureTriangle", false},
                                          FocusedLook{"triangle_themed", "DisclosureTriangle", true}),
-                       ::testing::Values(EmptyBounds{"empty", 0, 0}, EmptyBounds{"no_width", 0, 40},
-                                         EmptyBounds{"no_height", 40, 0}, EmptyBounds{"inverted", -30, -20},
-                                         EmptyBounds{"inverted_width", -30, 20},
-                                         EmptyBounds{"inverted_height", 30, -20},
-                                         EmptyBounds{"focus_inset_leaves_nothing", 3, 3})),
-    [](const ::testing::TestParamInfo<std::tuple<FocusedLook, EmptyBounds>>& i) {
+                       ::testing::ValuesIn(stepperBounds())),
+    [](const ::testing::TestParamInfo<std::tuple<FocusedLook, BoundsSize>>& i) {
       return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
     });
 

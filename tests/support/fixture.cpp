@@ -41,6 +41,26 @@ std::string untouchedOutside(const standin::Offscreen& surface, const std::vecto
   return "";
 }
 
+std::vector<BoundsSize> emptyOrInvertedBounds() {
+  return {{"empty", 0, 0},         {"no_width", 0, 40},       {"no_height", 40, 0},
+          {"inverted", -30, -20},  {"inverted_width", -30, 20}, {"inverted_height", 30, -20}};
+}
+
+namespace {
+const char* crashMessage = "";
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* e) {
+  fprintf(stderr, "exception 0x%08lx: %s\n", e->ExceptionRecord->ExceptionCode, crashMessage);
+  fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
+void endTheProgramOnACrash(const char* what) {
+  crashMessage = what;
+  SetUnhandledExceptionFilter(reportCrash);
+}
+
 std::string checkRuns(const standin::Window& w, const std::vector<PixelRun>& runs) {
   for (const PixelRun& r : runs)
     for (int i = 0; i < r.count; ++i) {

@@ -41,6 +41,19 @@ class HostTest : public ::testing::Test {
 std::string untouchedOutside(const standin::Offscreen& surface, const std::vector<RECT>& except,
                              COLORREF background);
 
+// Bounds that hold no pixel: empty, as while a window is resized to nothing,
+// or inverted, as a sloppy host may hand them; for tables of cases.
+struct BoundsSize {
+  const char* name;
+  int width, height;
+};
+std::vector<BoundsSize> emptyOrInvertedBounds();
+
+// From now on a crash of this test program (an access violation, or the
+// probe build's trap on signed overflow) ends it at once with `what` on
+// stderr, rather than in the debugger.
+void endTheProgramOnACrash(const char* what);
+
 // Expected colours of a run of pixels, checked by one loop that names the
 // first difference.
 struct PixelRun {
