@@ -671,6 +671,7 @@ void Host::copyOut(GraphicsObject* g) {
   GdiFlush();
   BitBlt(w->canvasDC, g->control->bounds.left, g->control->bounds.top, g->width, g->height, g->dc,
          g->control->bounds.left, g->control->bounds.top, SRCCOPY);
+  if (canvasDrawn) canvasDrawn(*w, g->control->windowsRect());
 }
 
 bool Host::balanceExpected(Tracked::Kind kind, bool descriptions) const {

@@ -285,6 +285,11 @@ class Host {
   // Run any plugin code with the same checks (accessors, methods).
   void call(const char* what, const std::function<void()>& fn);
 
+  // Called when the plugin's drawing has reached a window's canvas (a redraw
+  // ended, an own graphics context was given back), with the rectangle in the
+  // window's coordinates: a live window shows it at once.
+  std::function<void(Window&, const RECT&)> canvasDrawn;
+
   // --- the log ---
   std::vector<LogEntry> log;
   std::vector<LogEntry> events(const Control* c = nullptr) const;  // kind "event" only

@@ -1,0 +1,252 @@
+"""A playground session: an X server (the display given, or an Xvfb of its
+own on a free display), the playground under Wine's X11 driver in the prefix
+build/wine-x11, the log it writes and the layout of its window.
+
+stop() ends everything the session started: the playground and every Wine
+process of that prefix (wineserver -k), and its Xvfb. It runs at exit and on
+SIGTERM, SIGINT and SIGHUP; if the process is killed outright, its Xvfb dies
+with it (PR_SET_PDEATHSIG), Wine's processes lose their display and end, and
+the prefix's wineserver ends once they have.
+
+    python3 session.py BUILD [--screenshot OUT.png]
+      without DISPLAY: runs the playground on an Xvfb for a moment, writes the
+      screenshot and stops; with DISPLAY: runs it there until its window closes.
+"""
+import atexit
+import ctypes
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screenshot  # noqa: E402
+
+PR_SET_PDEATHSIG = 1
+_live = []
+
+
+def _die_with_parent():
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _stop_all(*_):
+    for s in list(_live):
+        s.stop()
+
+
+def _on_signal(signum, _frame):
+    _stop_all()
+    sys.exit(128 + signum)
+
+
+atexit.register(_stop_all)
+for _sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(_sig, _on_signal)
+
+_event = re.compile(r"^(\d+) t=(\d+) (.*)$")
+
+
+class Event:
+    """One line of the log after the window is ready: its time in milliseconds
+    since the playground started, and its text."""
+
+    def __init__(self, t, text):
+        self.t, self.text = t, text
+
+    def __repr__(self):
+        return "%d %s" % (self.t, self.text)
+
+
+class Session:
+    def __init__(self, build, log_path, display=None):
+        self.build = os.path.abspath(build)
+        self.log_path = os.path.abspath(log_path)
+        self.display = display
+        self.xvfb = self.wine = None
+        self.places = {}  # name -> (class, left, top, right, bottom) in window coordinates
+        self.origin, self.size = (0, 0), (0, 0)
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.build, "wine-x11"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win32")
+
+    # --- start and stop ---------------------------------------------------------------
+
+    def start(self, timeout=60):
+        _live.append(self)
+        if not self.display:
+            self.display = self._start_xvfb()
+        self.env["DISPLAY"] = self.display
+        if os.path.exists(self.log_path):
+            os.remove(self.log_path)
+        exe = os.path.join(self.build, "tools", "playground.exe")
+        self.wine = subprocess.Popen(["wine", exe, "Z:" + self.log_path.replace("/", "\\")], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=open(self.log_path + ".stderr", "w"), start_new_session=True)
+        self.wait_for(lambda lines: "ready" in lines, timeout, "the playground's window", raw=True)
+        self._read_layout()
+        return self
+
+    def _start_xvfb(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x640x24", "-nolisten",
+                                      "tcp", "-noreset"], pass_fds=(write,), stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=_die_with_parent)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not name its display")
+            number += chunk
+        os.close(read)
+        return ":" + number.decode().strip()
+
+    def close(self, timeout=20):
+        """Closes the window as a user would (Alt+F4) and returns the lines the
+        playground wrote as it shut down: 'shutdown clean', or violations."""
+        self.key("alt+F4")
+        lines = self.wait_for(lambda ls: any(l.startswith("shutdown") for l in ls), timeout,
+                              "the playground to shut down", raw=True)
+        return [l for l in lines if l.startswith(("violation", "shutdown"))]
+
+    def stop(self):
+        if self in _live:
+            _live.remove(self)
+        if self.wine:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self.wine.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.wine.pid, signal.SIGKILL)
+                self.wine.wait()
+            self.wine = None
+        if self.xvfb:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+            self.xvfb = None
+
+    # --- the log ------------------------------------------------------------------------
+
+    def lines(self):
+        try:
+            with open(self.log_path, errors="replace") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def events(self, since=0):
+        """The log's numbered lines from number `since` + 1 on."""
+        out = []
+        for line in self.lines():
+            m = _event.match(line)
+            if m and int(m.group(1)) > since:
+                out.append(Event(int(m.group(2)), m.group(3)))
+        return out
+
+    def mark(self):
+        """The number of the last log line so far."""
+        numbers = [int(m.group(1)) for m in map(_event.match, self.lines()) if m]
+        return max(numbers, default=0)
+
+    def wait_for(self, condition, timeout, what, since=0, raw=False):
+        """Polls the log until condition(lines) holds; returns the lines."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.lines() if raw else self.events(since)
+            if condition(lines):
+                return lines
+            if self.wine and self.wine.poll() is not None:
+                raise AssertionError("the playground ended while waiting for %s" % what)
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; log: %s" % (what, lines[-12:]))
+            time.sleep(0.02)
+
+    def _read_layout(self):
+        for line in self.lines():
+            parts = line.split()
+            if parts[:1] == ["origin"]:
+                self.origin = (int(parts[1]), int(parts[2]))
+            elif parts[:1] == ["size"]:
+                self.size = (int(parts[1]), int(parts[2]))
+            elif parts[:1] == ["place"]:
+                self.places[parts[1]] = (parts[2],) + tuple(int(v) for v in parts[3:7])
+
+    # --- input and pixels -----------------------------------------------------------------
+
+    def bounds(self, name):
+        """A control's (left, top, right, bottom) on the screen."""
+        _, l, t, r, b = self.places[name]
+        return (l + self.origin[0], t + self.origin[1], r + self.origin[0], b + self.origin[1])
+
+    def point(self, name, dx=None, dy=None):
+        """A point of a control on the screen: its centre, or (dx, dy) from its corner."""
+        l, t, r, b = self.bounds(name)
+        return (l + (r - l) // 2 if dx is None else l + dx, t + (b - t) // 2 if dy is None else t + dy)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", x, y, "click", 1)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 30, *keys)
+
+    def shot(self, popups=True):
+        return screenshot.take(self.env, popups)
+
+    def crop(self, name, shot=None):
+        l, t, r, b = self.bounds(name)
+        return (shot or self.shot()).crop(l, t, r - l, b - t)
+
+    def top_windows(self):
+        """Visible top-level X windows: id -> (x, y, width, height)."""
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+        out = {}
+        for w in ids:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w], env=self.env,
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+            if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+                out[w] = tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return out
+
+
+def main():
+    build = sys.argv[1]
+    out = sys.argv[sys.argv.index("--screenshot") + 1] if "--screenshot" in sys.argv else None
+    session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None)
+    try:
+        session.start()
+        if os.environ.get("DISPLAY"):
+            print("playground: running on %s; close its window to end" % session.display)
+            session.wine.wait()
+            return 0
+        time.sleep(1.0)  # the busy indicators turn, the window settles
+        session.shot().crop(*session.origin, *session.size).write_png(out)
+        print(out)
+        for line in session.close():
+            print("playground: " + line)
+        return 0
+    finally:
+        session.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
