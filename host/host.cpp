@@ -70,6 +70,52 @@ std::string eventName(const std::string& declaration) { return declaration.subst
 constexpr int thunkCount = 256;
 constexpr uint8_t guardByte = 0xCD;
 constexpr int guardSize = 64;
+// The host's own part of a control instance, before the instance data: a
+// control that finds its data through another class's record writes here.
+constexpr uint8_t hostPartByte = 0xA5;
+
+// Instance-data offsets: the first class gets the first, each further class
+// the next step; all above 0x10000, so a wrong record or an offset leaking
+// into a result shows at once.
+constexpr uint32_t firstInstanceOffset = 0x10124;
+constexpr uint32_t instanceOffsetStep = 0x1244;
+
+// The classes of a pair find their instance data through the first class's
+// record, so the host gives both the same offset.
+const char* const offsetPairs[][2] = {{"ChasingArrows", "ProgressWheel"}, {"LittleArrows", "UpDownArrows"}};
+
+std::string offsetOwner(const std::string& className) {
+  for (const auto& pair : offsetPairs)
+    if (className == pair[1]) return pair[0];
+  return className;
+}
+
+// A redraw or own context reaches from the control's corner to the canvas's
+// far edge, at least over the bounds; a corner more than this far before the
+// canvas sees none of it.
+constexpr int maxContextExtent = 2048;
+
+int contextExtent(int corner, int boundsSize, int canvasSize) {
+  return std::min(std::max({canvasSize - corner, boundsSize, 1}), maxContextExtent);
+}
+
+// The fixed-size glyph some classes place at their bounds' top-left corner
+// whatever the bounds' size, including its outline: the ring of dots, the
+// stacked arrows, the largest pop-up triangle. The disclosure triangle is
+// centred in the bounds' height and starts at their top when they are lower
+// than the glyph.
+struct CornerGlyph {
+  const char* className;
+  int width, height;
+  bool centredInHeight;
+};
+const CornerGlyph cornerGlyphs[] = {
+    {"ChasingArrows", 16, 16, false}, {"ProgressWheel", 16, 16, false},    {"LittleArrows", 13, 23, false},
+    {"UpDownArrows", 13, 23, false},  {"PopupArrow", 9, 9, false},         {"DisclosureTriangle", 11, 11, true},
+};
+
+// Classes whose off-screen drawing moves by the context's origin.
+const char* const originShifted[] = {"BevelButton", "ChasingArrows", "ProgressWheel"};
 
 // Event handler thunks: GetEventInstance hands out one per (control, event).
 // All are cdecl, so a thunk may read more arguments than its event declares.
@@ -120,10 +166,17 @@ struct Host::Entries {
     Host& h = H();
     h.startLog.push_back(std::string("register ") + (rec && rec->className ? rec->className : "?"));
     if (!rec) return;
-    rec->instanceDataOffset = h.instanceOffset;
+    rec->instanceDataOffset = h.offsetFor(rec->className);
+    // A table already registered with another class (a pair shares one) keeps
+    // the words the host gave it: the two classes then share those words.
+    std::set<uint32_t>& words = h.classWords_[rec->className];
     for (uint32_t i = 0; i < rec->eventCount; ++i) {
-      rec->events[i].hostEventWord = h.nextEventWord_++;
-      h.eventWords_[rec->events[i].hostEventWord] = rec->events[i].declaration;
+      EventRecord& e = rec->events[i];
+      if (!h.eventWords_.count(e.hostEventWord)) {
+        e.hostEventWord = h.nextEventWord_++;
+        h.eventWords_[e.hostEventWord] = e.declaration;
+      }
+      words.insert(e.hostEventWord);
     }
     h.registered.push_back(rec);
   }
@@ -163,7 +216,8 @@ struct Host::Entries {
       H().violations.push_back("unlockPictureDescription on something that is not a picture");
       return;
     }
-    if (--pic->descriptionLocks < 0) H().violations.push_back("picture description unlocked more often than locked");
+    if (--pic->descriptionLocks < 0 && H().balanceExpected(Tracked::Picture, true))
+      H().violations.push_back("picture description unlocked more often than locked");
   }
   static void __cdecl drawPicturePrimitive(HDC dc, HostPicture p, const Rect* r, uint32_t flag) {
     auto* pic = dynamic_cast<PictureObject*>(H().tracked(p));
@@ -234,22 +288,25 @@ struct Host::Entries {
     return answer(c && c->enabled);
   }
   static GraphicsContext __cdecl QIXOGetControlGraphics(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
-    if (!c) return nullptr;
     Host& h = H();
-    GraphicsObject* g = h.newGraphics(GraphicsObject::Own, c, c->bounds.right - c->bounds.left,
-                                      c->bounds.bottom - c->bounds.top);
+    Control* c = h.controlOf(instance);
+    if (!c || h.ownGraphicsNull) return nullptr;
+    GraphicsObject* g = h.newGraphics(GraphicsObject::Own, c);
     g->pluginLocks = 1;
     h.liveOwn_.insert(g);
     return g;
   }
   static HDC __cdecl QIXOGraphicsDC(GraphicsContext gc) {
     auto* g = dynamic_cast<GraphicsObject*>(H().tracked(gc));
+    if (!gc) {
+      H().violations.push_back("QIXOGraphicsDC with no graphics context");
+      return nullptr;
+    }
     if (!g || g->ended) {
       H().violations.push_back("QIXOGraphicsDC on a graphics context that is not live");
       return nullptr;
     }
-    return g->dc;
+    return H().graphicsDCNull ? nullptr : g->dc;
   }
   static void __cdecl QIXOGetGraphicsOrigin(GraphicsContext gc, int32_t* h, int32_t* v) {
     auto* g = dynamic_cast<GraphicsObject*>(H().tracked(gc));
@@ -348,6 +405,12 @@ void* Host::resolve(const char* name) {
   return nullptr;
 }
 
+std::vector<std::string> Host::entryPointNames() {
+  std::vector<std::string> out;
+  for (const EntryName& e : entryTable) out.push_back(e.name);
+  return out;
+}
+
 void Host::loadPlugin() {
   char exe[MAX_PATH];
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
@@ -404,6 +467,21 @@ ControlDefinition* Host::record(const std::string& className) const {
   for (ControlDefinition* r : registered)
     if (className == r->className) return r;
   return nullptr;
+}
+
+uint32_t Host::offsetFor(const char* className) {
+  const std::string owner = offsetOwner(className ? className : "");
+  auto it = classOffsets_.find(owner);
+  if (it == classOffsets_.end())
+    it = classOffsets_.emplace(owner, firstInstanceOffset + instanceOffsetStep * (uint32_t)classOffsets_.size())
+             .first;
+  return it->second;
+}
+
+uint32_t Host::instanceOffsetOf(const ControlDefinition* record) const {
+  if (!record || !record->className) return 0;
+  auto it = classOffsets_.find(offsetOwner(record->className));
+  return it == classOffsets_.end() ? 0 : it->second;
 }
 
 // --- host objects -------------------------------------------------------------
@@ -493,15 +571,20 @@ void Host::unlock(void* handle, const char* entry) {
     violations.push_back(format("%s on an unknown handle %p", entry, handle));
     return;
   }
-  if (--t->pluginLocks < 0)
+  if (--t->pluginLocks < 0 && balanceExpected(t->kind))
     violations.push_back(format("%s: '%s' unlocked more often than locked", entry, t->name.c_str()));
   auto* g = dynamic_cast<GraphicsObject*>(t);
   if (g && g->mode == GraphicsObject::Own && g->pluginLocks == 0 && !g->ended) {
     checkRestored(g, "own graphics context");
-    copyOut(g);
+    releaseOwn(g);
     liveOwn_.erase(g);
-    endGraphics(g);
   }
+}
+
+void Host::releaseOwn(GraphicsObject* g) {
+  checkContext(g, "own graphics context");
+  copyOut(g);
+  endGraphics(g);
 }
 
 // --- windows and graphics -------------------------------------------------------
@@ -545,6 +628,10 @@ Window& Host::mainWindow() {
 }
 
 GraphicsObject* Host::newGraphics(GraphicsObject::Mode mode, Control* c, int width, int height) {
+  if (c) {
+    width = contextExtent(c->bounds.left, c->bounds.right - c->bounds.left, c->window->width);
+    height = contextExtent(c->bounds.top, c->bounds.bottom - c->bounds.top, c->window->height);
+  }
   auto g = std::make_unique<GraphicsObject>();
   g->kind = Tracked::Graphics;
   g->mode = mode;
@@ -562,6 +649,8 @@ GraphicsObject* Host::newGraphics(GraphicsObject::Mode mode, Control* c, int wid
     // while drawing is addressed in the window's coordinates.
     SetWindowOrgEx(g->dc, c->bounds.left, c->bounds.top, nullptr);
     copyIn(g.get());
+    GdiFlush();
+    g->before.assign(g->bits, g->bits + width * height);
   }
   lendCheck(g.get());
   GraphicsObject* p = g.get();
@@ -583,6 +672,51 @@ void Host::copyOut(GraphicsObject* g) {
   BitBlt(w->canvasDC, g->control->bounds.left, g->control->bounds.top, g->width, g->height, g->dc,
          g->control->bounds.left, g->control->bounds.top, SRCCOPY);
   if (canvasDrawn) canvasDrawn(*w, g->control->windowsRect());
+}
+
+bool Host::balanceExpected(Tracked::Kind kind, bool descriptions) const {
+  auto offered = [&](const char* lock, const char* unlock) { return !removed_.count(lock) && !removed_.count(unlock); };
+  if (descriptions) return offered("lockPictureDescription", "unlockPictureDescription");
+  if (kind == Tracked::String) return offered("QIXOLockString", "QIXOUnlockString");
+  return offered("QIXOLockObject", "QIXOUnlockObject");
+}
+
+Rect Host::reportedBounds(const Control& c) const { return removed_.count("GetControlBounds") ? Rect{} : c.bounds; }
+
+// A redraw or own context as the control left it, against its pixels when it
+// was lent; its pixel (0, 0) shows the window point at the bounds' corner.
+void Host::checkContext(GraphicsObject* g, const char* what) {
+  if (!g->control || g->before.empty()) return;
+  const Rect b = reportedBounds(*g->control);
+  GdiFlush();
+  checkDrawnInside(*g->control, what, g->before.data(), g->bits, g->width, g->height,
+                   RECT{b.left, b.top, b.right, b.bottom}, g->control->bounds.left, g->control->bounds.top);
+  g->before.clear();
+}
+
+// Pixels of `after` (width x height) that differ from `before` must show window
+// points inside `bounds` or inside the class's corner glyph at its corner;
+// pixel (x, y) shows the window point (x + h, y + v).
+void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
+                            int width, int height, RECT bounds, int h, int v) {
+  RECT glyph = {};
+  for (const CornerGlyph& cg : cornerGlyphs)
+    if (c.className == cg.className)
+      glyph = RECT{bounds.left, bounds.top, bounds.left + cg.width,
+                   bounds.top + (cg.centredInHeight ? std::max<LONG>(cg.height, bounds.bottom - bounds.top) : cg.height)};
+  auto inside = [](const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; };
+  int changed = 0, firstX = 0, firstY = 0;
+  for (int y = 0; y < height; ++y) {
+    if (memcmp(before + y * width, after + y * width, width * sizeof *after) == 0) continue;
+    for (int x = 0; x < width; ++x) {
+      if (before[y * width + x] == after[y * width + x]) continue;
+      if (inside(bounds, x + h, y + v) || inside(glyph, x + h, y + v)) continue;
+      if (!changed++) firstX = x + h, firstY = y + v;
+    }
+  }
+  if (changed)
+    violations.push_back(format("%s: %s drew outside its bounds: %d pixel(s), the first at (%d, %d)",
+                                c.className.c_str(), what, changed, firstX, firstY));
 }
 
 void Host::lendCheck(GraphicsObject* g) {
@@ -637,7 +771,7 @@ Offscreen& Host::offscreen(int width, int height, int originH, int originV, COLO
 
 // --- controls -------------------------------------------------------------------
 
-uint8_t* Control::data() const { return block + host->instanceOffset; }
+uint8_t* Control::data() const { return block + host->instanceOffsetOf(record); }
 
 Control* Host::controlOf(ControlInstance instance) const {
   for (auto& c : controls_)
@@ -658,8 +792,10 @@ Control& Host::place(const std::string& className, int left, int top, int width,
   c->bounds = Rect{(int16_t)top, (int16_t)left, (int16_t)(top + height), (int16_t)(left + width)};
   c->enabled = options.enabled;
   c->window = options.window ? options.window : &mainWindow();
-  size_t size = instanceOffset + c->record->dataSize;
+  const uint32_t offset = instanceOffsetOf(c->record);
+  size_t size = offset + c->record->dataSize;
   c->block = static_cast<uint8_t*>(calloc(1, size + guardSize));
+  memset(c->block, hostPartByte, offset);
   memset(c->block + size, guardByte, guardSize);
   HWND parent = c->window->hwnd;
   if (options.inTabControl) {
@@ -685,10 +821,17 @@ void Host::destroy(Control& c) {
   BehaviourTable* b = c.record->behaviour;
   if (b->closing) call("closing", [&] { b->closing(c.instance()); });
   if (b->destroy) call("destroy", [&] { b->destroy(c.instance()); });
-  size_t size = instanceOffset + c.record->dataSize;
+  const uint32_t offset = instanceOffsetOf(c.record);
+  size_t size = offset + c.record->dataSize;
   for (int i = 0; i < guardSize; ++i)
     if (c.block[size + i] != guardByte) {
       violations.push_back(c.className + ": instance data written past its end");
+      break;
+    }
+  for (uint32_t i = 0; i < offset; ++i)
+    if (c.block[i] != hostPartByte) {
+      violations.push_back(format("%s: the host's part of the control instance written at byte 0x%X",
+                                  c.className.c_str(), i));
       break;
     }
   c.destroyed = true;
@@ -715,11 +858,9 @@ void Host::endCallback(const char* what) {
     interposer_.liveMenus.clear();
   }
   if (!liveOwn_.empty()) {
-    violations.push_back(format("%s: own graphics context not released", what));
-    for (GraphicsObject* g : liveOwn_) {
-      copyOut(g);
-      endGraphics(g);
-    }
+    if (balanceExpected(Tracked::Graphics))
+      violations.push_back(format("%s: own graphics context not released", what));
+    for (GraphicsObject* g : liveOwn_) releaseOwn(g);
     liveOwn_.clear();
   }
   for (const std::string& v : interposer_.violations) violations.push_back(std::string(what) + ": " + v);
@@ -735,8 +876,7 @@ void Host::call(const char* what, const std::function<void()>& fn) {
 void Host::paint(Control& c, const RECT* deviceClip) {
   BehaviourTable* b = c.record->behaviour;
   if (!b->paint) return;
-  GraphicsObject* g = newGraphics(GraphicsObject::Redraw, &c, c.bounds.right - c.bounds.left,
-                                  c.bounds.bottom - c.bounds.top);
+  GraphicsObject* g = newGraphics(GraphicsObject::Redraw, &c);
   if (deviceClip) {
     HRGN r = CreateRectRgnIndirect(deviceClip);
     SelectClipRgn(g->dc, r);
@@ -745,6 +885,7 @@ void Host::paint(Control& c, const RECT* deviceClip) {
   }
   call("paint", [&] { b->paint(c.instance(), g); });
   checkRestored(g, "paint");
+  checkContext(g, "paint");
   copyOut(g);
   endGraphics(g);
 }
@@ -757,14 +898,31 @@ void Host::paintNull(Control& c) {
 void Host::paintOffscreen(Control& c, Offscreen& g) {
   BehaviourTable* b = c.record->behaviour;
   if (!b->paintOffscreen) return;
+  GdiFlush();
+  g.before.assign(g.bits, g.bits + g.width * g.height);
   call("paintOffscreen", [&] { b->paintOffscreen(c.instance(), &g); });
   checkRestored(&g, "paintOffscreen");
+  GdiFlush();
+  // The bevel button and the busy indicators move their bounds by the
+  // context's origin as the host reports it, in the bounds' own 16-bit
+  // arithmetic; every other class draws at its bounds.
+  int32_t h = 0, v = 0;
+  if (!removed_.count("QIXOGetGraphicsOrigin") &&
+      std::any_of(std::begin(originShifted), std::end(originShifted),
+                  [&](const char* n) { return c.className == n; })) {
+    h = g.originH;
+    v = g.originV;
+  }
+  auto moved = [](int16_t x, int32_t by) { return (LONG)(int16_t)(uint16_t)((uint32_t)x - (uint32_t)by); };
+  const Rect r = reportedBounds(c);
+  checkDrawnInside(c, "paintOffscreen", g.before.data(), g.bits, g.width, g.height,
+                   RECT{moved(r.left, h), moved(r.top, v), moved(r.right, h), moved(r.bottom, v)}, 0, 0);
 }
 
 bool Host::mouseDown(Control& c, int x, int y) {
-  bool r = false;
+  uint32_t r = 0;
   if (auto f = c.record->behaviour->mouseDown) call("mouseDown", [&] { r = f(c.instance(), x, y); });
-  return r;
+  return booleanResult(c, "mouseDown", r);
 }
 void Host::mouseDrag(Control& c, int x, int y) {
   if (auto f = c.record->behaviour->mouseDrag) call("mouseDrag", [&] { f(c.instance(), x, y); });
@@ -782,9 +940,9 @@ void Host::mouseExit(Control& c) {
   if (auto f = c.record->behaviour->mouseExit) call("mouseExit", [&] { f(c.instance()); });
 }
 bool Host::keyDown(Control& c, int code) {
-  bool r = false;
+  uint32_t r = 0;
   if (auto f = c.record->behaviour->keyDown) call("keyDown", [&] { r = f(c.instance(), code, 0, 0); });
-  return r;
+  return booleanResult(c, "keyDown", r);
 }
 void Host::focusGained(Control& c) {
   if (auto f = c.record->behaviour->focusGained) call("focusGained", [&] { f(c.instance()); });
@@ -799,9 +957,16 @@ void Host::actionRequested(Control& c) {
   if (auto f = c.record->behaviour->actionRequested) call("actionRequested", [&] { f(c.instance()); });
 }
 bool Host::acceptsFocus(Control& c) {
-  bool r = false;
+  uint32_t r = 0;
   if (auto f = c.record->behaviour->acceptsFocus) call("acceptsFocus", [&] { r = f(c.instance()); });
-  return r;
+  return booleanResult(c, "acceptsFocus", r);
+}
+
+// The host tests the whole result word.
+bool Host::booleanResult(const Control& c, const char* what, uint32_t word) {
+  if (word > 1)
+    violations.push_back(format("%s: %s answered 0x%X, not a Boolean 0 or 1", c.className.c_str(), what, word));
+  return word != 0;
 }
 void Host::constantChanged(Control& c) {
   if (auto f = c.record->behaviour->constantChanged) call("constantChanged", [&] { f(c.instance()); });
@@ -870,7 +1035,7 @@ uint32_t Host::get(Control& c, const std::string& name) {
   if (!p->getter) return 0;
   call("getter", [&] { v = reinterpret_cast<GetterFn>(p->getter)(c.instance(), p->parameter); });
   if (_stricmp(p->type, "string") == 0 && v) unlock((void*)(uintptr_t)v, "string getter result");
-  if (_stricmp(p->type, "boolean") == 0) v &= 0xFF;
+  if (_stricmp(p->type, "boolean") == 0) v = booleanResult(c, (name + " getter").c_str(), v);
   return v;
 }
 
@@ -890,17 +1055,16 @@ std::string Host::eventNameOfWord(uint32_t word) const {
 
 void* Host::eventHandler(ControlInstance instance, uint32_t word) {
   Control* c = controlOf(instance);
-  std::string declaration = eventNameOfWord(word);
-  if (!c || declaration.empty()) return nullptr;
-  // The word must belong to one of this control's own event records.
-  bool own = false;
-  for (uint32_t i = 0; i < c->record->eventCount; ++i)
-    own |= c->record->events[i].hostEventWord == word ||
-           declaration == c->record->events[i].declaration;
-  if (!own) {
-    violations.push_back(c->className + ": GetEventInstance with another class's event word");
+  if (!c) {
+    violations.push_back(format("GetEventInstance for %p, which is no live control instance", instance));
     return nullptr;
   }
+  if (!classWords_[c->className].count(word)) {
+    violations.push_back(
+        format("%s: GetEventInstance with event word 0x%X, not one of its class's", c->className.c_str(), word));
+    return nullptr;
+  }
+  const std::string declaration = eventNameOfWord(word);
   std::string name = eventName(declaration);
   if (!c->handlers.count(name)) return nullptr;
   for (size_t i = 0; i < thunks_.size(); ++i)
@@ -953,19 +1117,21 @@ std::vector<std::string> Host::shutdown() {
   for (auto& c : controls_) destroy(*c);
   for (auto& o : objects_) {
     if (o->kind == Tracked::Receiver) continue;
-    if (o->pluginLocks != 0)
+    if (o->pluginLocks != 0 && balanceExpected(o->kind))
       violations.push_back(format("%s '%s' has %d lock(s) of the plugin left",
                                   o->kind == Tracked::String ? "string" : "object", o->name.c_str(),
                                   o->pluginLocks));
-    if (o->kind == Tracked::Picture && o->descriptionLocks != 0)
+    if (o->kind == Tracked::Picture && o->descriptionLocks != 0 && balanceExpected(o->kind, true))
       violations.push_back(format("%s: %d description lock(s) left", o->name.c_str(), o->descriptionLocks));
   }
   for (auto& o : objects_)
-    if (o->kind == Tracked::Receiver && o->pluginLocks != 0)
+    if (o->kind == Tracked::Receiver && o->pluginLocks != 0 && balanceExpected(o->kind))
       violations.push_back(format("receiver '%s' has %d lock(s) of the plugin left", o->name.c_str(),
                                   o->pluginLocks));
-  for (auto& kv : interposer_.openThemeHandles)
-    violations.push_back(format("theme handle %p left open %d time(s)", kv.first, kv.second));
+  // Without CloseThemeData no handle can be closed.
+  if (!interposer_.missingThemeEntries.count("CloseThemeData"))
+    for (auto& kv : interposer_.openThemeHandles)
+      violations.push_back(format("theme handle %p left open %d time(s)", kv.first, kv.second));
   if (interposer_.themeLoads != interposer_.themeReleases)
     violations.push_back(format("visual-styles library loaded %ld time(s), released %ld time(s)",
                                 interposer_.themeLoads, interposer_.themeReleases));

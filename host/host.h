@@ -69,10 +69,16 @@ struct GraphicsObject : Tracked {
   HBITMAP bitmap = nullptr;
   HGDIOBJ oldBitmap = nullptr;
   uint32_t* bits = nullptr;
+  // Redraw and own contexts reach from the control's corner to the canvas's
+  // right and bottom edges, so a drawing that strays outside the bounds lands
+  // on the canvas; off-screen contexts have the size they were made with.
   int width = 0, height = 0;
   int originH = 0, originV = 0;
   Control* control = nullptr;  // Redraw and Own
   bool ended = false;
+  // The context's pixels when it was lent, to find those the plugin changed
+  // outside the control's bounds.
+  std::vector<uint32_t> before;
   // DC state when lent, to check that the plugin gives it back unchanged.
   HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
   COLORREF textColor = 0;
@@ -170,6 +176,10 @@ class Host {
   bool inRuntime = false;
   // OR'd into every Boolean the host answers: only the low 8 bits carry it.
   uint32_t booleanHighBits = 0;
+  // QIXOGetControlGraphics answers null; QIXOGraphicsDC answers null for every
+  // graphics context.
+  bool ownGraphicsNull = false;
+  bool graphicsDCNull = false;
   Host& without(const std::string& entryPoint) {
     removed_.insert(entryPoint);
     return *this;
@@ -196,7 +206,13 @@ class Host {
   int announcedVersion = -1;
   std::vector<ControlDefinition*> registered;
   ControlDefinition* record(const std::string& className) const;
-  uint32_t instanceOffset = 32;  // written into word 15 of every record
+  // The instance-data offset the host wrote into word 15 of a record: large
+  // and different for every class, the same for the two classes of a pair that
+  // shares one record's offset (ChasingArrows and ProgressWheel, LittleArrows
+  // and UpDownArrows); 0 for a record the host did not register.
+  uint32_t instanceOffsetOf(const ControlDefinition* record) const;
+  // Every entry point the host offers, by name.
+  static std::vector<std::string> entryPointNames();
   // How often the resolver was asked for each name.
   std::map<std::string, int> lookups;
 
@@ -239,6 +255,10 @@ class Host {
   void* methodEntry(const Control& c, const std::string& declaration, bool assignForm = false) const;
 
   // --- behaviour slots (each checked for GDI and graphics-context balance) ---
+  // Boolean results are read as whole words: anything but 0 or 1 is a violation,
+  // and any nonzero word reads as true. After every drawing, a pixel changed
+  // outside the control's bounds (or outside the fixed glyph that some classes
+  // place at the bounds' corner whatever their size) is a violation.
   // Redraw through a redraw context; with `deviceClip` the host sets that clip
   // region (device coordinates: (0, 0) is the control's corner) first.
   void paint(Control& c, const RECT* deviceClip = nullptr);
@@ -291,17 +311,22 @@ class Host {
   struct Entries;
   void* resolve(const char* name);
   Control* controlOf(ControlInstance instance) const;
-  GraphicsObject* newGraphics(GraphicsObject::Mode mode, Control* c, int width, int height);
+  // A redraw or own context of control `c` (its size follows from the bounds
+  // and the canvas), or an off-screen one of the given size.
+  GraphicsObject* newGraphics(GraphicsObject::Mode mode, Control* c, int width = 0, int height = 0);
   void endGraphics(GraphicsObject* g);
   void lendCheck(GraphicsObject* g);
   void checkRestored(GraphicsObject* g, const char* where);
   void lock(void* handle, const char* entry);
   void unlock(void* handle, const char* entry);
+  // The handler for an event word: answered by the word alone, which must be
+  // one the host wrote into the asking control's class's event records.
   void* eventHandler(ControlInstance instance, uint32_t word);
   uint32_t fire(int thunk, ControlInstance instance, int32_t a, int32_t b);
   std::string eventNameOfWord(uint32_t word) const;
 
  private:
+  uint32_t offsetFor(const char* className);
   void loadPlugin();
   void ensureLoaded();  // loads the plugin and patches its imports, once
   void unloadPlugin();
@@ -309,6 +334,17 @@ class Host {
   void endCallback(const char* what);
   void copyIn(GraphicsObject* g);
   void copyOut(GraphicsObject* g);
+  void releaseOwn(GraphicsObject* g);
+  bool booleanResult(const Control& c, const char* what, uint32_t word);
+  // The bounds and origin as the host reports them (the plugin's fallbacks
+  // while the entry point is missing).
+  Rect reportedBounds(const Control& c) const;
+  void checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
+                        int width, int height, RECT bounds, int h, int v);
+  void checkContext(GraphicsObject* g, const char* what);
+  // Whether the plugin can keep a lock count balanced: only while the host
+  // offers both the lock and the unlock entry point of that kind.
+  bool balanceExpected(Tracked::Kind kind, bool descriptions = false) const;
 
   Library library_;
   HMODULE module_ = nullptr;
@@ -318,7 +354,9 @@ class Host {
   std::map<void*, Tracked*> handles_;
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Control>> controls_;
-  std::map<uint32_t, std::string> eventWords_;
+  std::map<uint32_t, std::string> eventWords_;          // every word written -> declaration
+  std::map<std::string, std::set<uint32_t>> classWords_;  // class -> its event records' words
+  std::map<std::string, uint32_t> classOffsets_;          // class owning the offset -> offset
   uint32_t nextEventWord_ = 0x4E560001;
   int callbackDepth_ = 0;
   std::set<GraphicsObject*> liveOwn_;

@@ -129,7 +129,7 @@ TEST(Entry, HandsOverTheStaticRecordsThemselves) {
   host.start();
   ASSERT_EQ(host.registered.size(), 10u);
   for (ControlDefinition* r : host.registered) {
-    EXPECT_EQ(r->instanceDataOffset, host.instanceOffset) << r->className;
+    EXPECT_EQ(r->instanceDataOffset, host.instanceOffsetOf(r)) << r->className;
     // The record lies inside the plugin's own image.
     EXPECT_GT((uintptr_t)r, (uintptr_t)host.module());
   }

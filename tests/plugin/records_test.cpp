@@ -144,7 +144,7 @@ TEST_F(Records, EveryClassWordByWord) {
     EXPECT_EQ(w[13], e.events.size());
     EXPECT_EQ(w[12] != 0, !e.events.empty());
     EXPECT_NE(w[14], 0u);
-    EXPECT_EQ(w[15], host.instanceOffset);  // written by the host at registration
+    EXPECT_EQ(w[15], host.instanceOffsetOf(r));  // written by the host at registration
     EXPECT_EQ(w[16], 0u);
     EXPECT_EQ(w[17], 0u);
     EXPECT_EQ(str(r->interfaces), str(e.interfaces));

@@ -26,6 +26,16 @@ void unlockTwice(HostString s) {
 }
 void keepOwnGraphics(ControlInstance c) { QIXOGetControlGraphics(c); }
 void lockAndKeep(HostString s) { QIXOLockString(s); }
+// A Boolean slot answer of false that clears only the low byte.
+HostBoolean garbageBoolean(ControlInstance, int32_t, int32_t) { return 0x100; }
+// One pixel just right of the control's top-right corner, drawn into `g` or,
+// without one, into the control's own graphics context.
+void drawOutside(ControlInstance c, GraphicsContext g) {
+  Rect b = {};
+  GetControlBounds(c, &b);
+  DrawingGraphics graphics(c, g);
+  SetPixelV(QIXOGraphicsDC(graphics.get()), b.right, b.top, RGB(255, 0, 0));
+}
 }  // namespace
 
 PROBE("fault.leakPen", &leakPen);
@@ -35,6 +45,8 @@ PROBE("fault.leaveClipRegion", &leaveClipRegion);
 PROBE("fault.unlockTwice", &unlockTwice);
 PROBE("fault.keepOwnGraphics", &keepOwnGraphics);
 PROBE("fault.lockAndKeep", &lockAndKeep);
+PROBE("fault.garbageBoolean", &garbageBoolean);
+PROBE("fault.drawOutside", &drawOutside);
 
 // Windows calls made from inside the plugin module, so the interposer's fakes
 // answer them as they would answer the controls.

@@ -16,6 +16,20 @@ struct FaultCase {
 
 class RigCatches : public ::testing::TestWithParam<FaultCase> {};
 
+// A deliberate misuse: the control's class as the host sees it, with one
+// behaviour slot taken by a fault of the probe library.
+void replaceSlot(Control& c, const std::function<void(BehaviourTable&)>& replace) {
+  static ControlDefinition record;
+  static BehaviourTable behaviour;
+  record = *c.record;
+  behaviour = *record.behaviour;
+  replace(behaviour);
+  record.behaviour = &behaviour;
+  c.record = &record;
+}
+
+typedef void (*DrawFault)(ControlInstance, GraphicsContext);
+
 TEST_P(RigCatches, Fault) {
   Host h(standin::Library::Probe);
   h.start();
@@ -66,7 +80,56 @@ INSTANTIATE_TEST_SUITE_P(
                     Control& c = h.place("Separator", 0, 0, 20, 4);
                     h.call("draw", [&] { h.probe<void (*)(ControlInstance)>("fault.keepOwnGraphics")(c.instance()); });
                   },
-                  "own graphics context not released"}),
+                  "own graphics context not released"},
+        FaultCase{"drawn_outside_in_a_redraw",
+                  [](Host& h) {
+                    Control& c = h.place("Separator", 40, 30, 20, 4);
+                    replaceSlot(c, [&](BehaviourTable& b) { b.paint = h.probe<DrawFault>("fault.drawOutside"); });
+                    h.paint(c);
+                  },
+                  "Separator: paint drew outside its bounds: 1 pixel(s), the first at (60, 30)"},
+        FaultCase{"drawn_outside_an_own_context",
+                  [](Host& h) {
+                    Control& c = h.place("Placard", 40, 30, 20, 20);
+                    h.call("draw", [&] { h.probe<DrawFault>("fault.drawOutside")(c.instance(), nullptr); });
+                  },
+                  "Placard: own graphics context drew outside its bounds: 1 pixel(s), the first at (60, 30)"},
+        FaultCase{"drawn_outside_off_screen",
+                  [](Host& h) {
+                    Control& c = h.place("PopupArrow", 40, 30, 10, 10);
+                    replaceSlot(c, [&](BehaviourTable& b) {
+                      b.paintOffscreen = h.probe<DrawFault>("fault.drawOutside");
+                    });
+                    h.paintOffscreen(c, h.offscreen(100, 80, 5, 5));
+                  },
+                  "PopupArrow: paintOffscreen drew outside its bounds: 1 pixel(s), the first at (50, 30)"},
+        FaultCase{"boolean_with_garbage_above_the_low_byte",
+                  [](Host& h) {
+                    Control& c = h.place("Placard", 0, 0, 20, 20);
+                    replaceSlot(c, [&](BehaviourTable& b) {
+                      b.mouseDown = h.probe<MouseDownSlot>("fault.garbageBoolean");
+                    });
+                    EXPECT_TRUE(h.mouseDown(c, 5, 5)) << "the host tests the whole word";
+                  },
+                  "Placard: mouseDown answered 0x100, not a Boolean 0 or 1"},
+        FaultCase{"another_class_event_word",
+                  [](Host& h) {
+                    Control& c = h.place("Placard", 0, 0, 20, 20);
+                    c.on("MouseDown", 1u);
+                    const uint32_t word = h.record("PopupArrow")->events[0].hostEventWord;
+                    EXPECT_EQ(h.probe<void* (*)(ControlInstance, uint32_t)>("GetEventInstance")(c.instance(), word),
+                              nullptr);
+                  },
+                  "Placard: GetEventInstance with event word"},
+        FaultCase{"data_through_another_class_record",
+                  [](Host& h) {
+                    // The arrows' focus notice, given a triangle: it finds its
+                    // data through the LittleArrows record's offset.
+                    Control& c = h.place("DisclosureTriangle", 0, 0, 18, 18);
+                    h.focusLost(c);
+                    h.call("focusGained", [&] { h.record("LittleArrows")->behaviour->focusGained(c.instance()); });
+                  },
+                  "DisclosureTriangle: the host's part of the control instance written"}),
     [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 
 TEST(Rig, ACleanRunReportsNothing) {
@@ -97,12 +160,27 @@ TEST(Rig, RedrawContextAddressesWindowCoordinatesWithTheDeviceOriginAtTheControl
   h.paint(c);
   // The line pair lands at the control's place in the window...
   EXPECT_EQ(h.mainWindow().pixel(40, 32), sysColor(COLOR_BTNSHADOW));
-  // ...and nothing outside the control's bounds is painted by a redraw.
-  h.setBounds(c, 40, 30, 20, 2);  // highlight row falls just below the bounds
+  // ...while a clip region in device coordinates counts from the control's corner.
   h.mainWindow().fill(RGB(0x12, 0x34, 0x56));
-  h.paint(c);
-  EXPECT_EQ(h.mainWindow().pixel(40, 31), sysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(h.mainWindow().pixel(40, 32), RGB(0x12, 0x34, 0x56));
+  const RECT firstFiveColumns = {0, 0, 5, 4};
+  h.paint(c, &firstFiveColumns);
+  EXPECT_EQ(h.mainWindow().pixel(44, 32), sysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(h.mainWindow().pixel(45, 32), RGB(0x12, 0x34, 0x56));
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+TEST(Rig, EveryClassHasItsOwnLargeInstanceOffsetAndPairsShareTheirs) {
+  Host h;
+  h.start();
+  std::map<uint32_t, std::set<std::string>> classesAt;
+  for (ControlDefinition* r : h.registered) {
+    EXPECT_GT(h.instanceOffsetOf(r), 0x10000u) << r->className;
+    EXPECT_EQ(r->instanceDataOffset, h.instanceOffsetOf(r)) << r->className;
+    classesAt[r->instanceDataOffset].insert(r->className);
+  }
+  EXPECT_EQ(classesAt.size(), h.registered.size() - 2);
+  EXPECT_EQ(h.record("ChasingArrows")->instanceDataOffset, h.record("ProgressWheel")->instanceDataOffset);
+  EXPECT_EQ(h.record("LittleArrows")->instanceDataOffset, h.record("UpDownArrows")->instanceDataOffset);
   EXPECT_THAT(h.shutdown(), IsEmpty());
 }
 

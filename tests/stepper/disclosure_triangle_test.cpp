@@ -32,7 +32,7 @@ struct ClassicCase {
   bool open;
   bool enabled;
   bool pressed;  // pressed by a mouseDown in the middle, drawn at once
-  std::string expected;  // the 18 columns of the bounds, every row
+  std::string expected;  // the 18 columns of the bounds, every row (at least the glyph's 11)
 };
 
 const std::string closedRight = rows({
@@ -64,11 +64,12 @@ const std::string closedRightFlat = rows({
     "..ksk.............", "..kk..............", "..k...............", "..................",
     "..................", ".................."});
 
-// Less than 10 pixels high: the triangle starts at the top row and is cut
-// off by the bounds.
+// Less than 11 pixels high: the triangle starts at the top row and keeps its
+// size, running past the bounds' bottom.
 const std::string shortClosedRight = rows({
     "..k...............", "..kk..............", "..khk.............", "..khfk............",
-    "..khffk...........", "..khffsk..........", "..khfsk...........", "..khsk............"});
+    "..khffk...........", "..khffsk..........", "..khfsk...........", "..khsk............",
+    "..khk.............", "..kk..............", "..k..............."});
 
 class TriangleClassic : public TriangleTest, public ::testing::WithParamInterface<ClassicCase> {};
 
@@ -83,9 +84,9 @@ TEST_P(TriangleClassic, DrawsTheTriangleAtTheLeftAndTouchesNothingElse) {
   } else {
     host.paint(t);
   }
-  const RECT bounds = {L, T, L + 18, T + c.height};
-  EXPECT_EQ(picture(host.mainWindow(), bounds, classicLegend(kBackground)), c.expected);
-  EXPECT_EQ(untouchedOutside(bounds), "");
+  const RECT drawn = {L, T, L + 18, T + std::max(c.height, 11)};
+  EXPECT_EQ(picture(host.mainWindow(), drawn, classicLegend(kBackground)), c.expected);
+  EXPECT_EQ(untouchedOutside(drawn), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
