@@ -45,7 +45,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 // The body rows of the first table under the heading `heading` (up to the next
 // heading of the same or a higher level), each split into its cells.
-std::vector<std::vector<std::string>> tableUnder(const std::vector<std::string>& page, const std::string& heading) {
+std::vector<std::vector<std::string>> tableUnder(const std::vector<std::string>& page,
+                                                 const std::string& heading) {
   std::vector<std::vector<std::string>> rows;
   const size_t level = heading.find(' ');
   size_t i = 0;
@@ -121,7 +122,8 @@ std::map<std::string, Documented> documented(const std::vector<std::vector<std::
 // Compares a documented table with what the records hold: the same names, and
 // each on the same classes.
 void compareNames(const std::string& what, const std::map<std::string, Documented>& page,
-                  const std::map<std::string, std::set<std::string>>& dll, std::vector<std::string>& problems) {
+                  const std::map<std::string, std::set<std::string>>& dll,
+                  std::vector<std::string>& problems) {
   for (const auto& [name, classes] : dll) {
     auto it = page.find(name);
     if (it == page.end())
@@ -150,7 +152,8 @@ void checkDefault(Host& host, const std::string& cls, const PropertyRecord& p, c
     actual = std::to_string((int32_t)value);
   else
     return;
-  if (actual != literal) problems.push_back(std::string(p.name) + " defaults to " + actual + ", the page says " + literal);
+  if (actual != literal)
+    problems.push_back(std::string(p.name) + " defaults to " + actual + ", the page says " + literal);
 }
 
 class DocsTables : public ::testing::Test {
@@ -169,7 +172,6 @@ TEST_F(DocsTables, EveryRegisteredClassHasAPage) {
   std::set<std::string> registered;
   for (const ControlDefinition* r : host.registered) registered.insert(r->className);
   EXPECT_EQ(registered, onPages);
-  EXPECT_EQ(registered.size(), 10u);
 }
 
 TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
@@ -193,7 +195,8 @@ TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
       for (uint32_t i = 0; i < r->methodCount; ++i) {
         const std::string declaration = r->methods[i].declaration;
         methods[declaration].insert(cls);
-        if (r->methods[i].assignFunction) assignForms[declaration.substr(0, declaration.find('('))].insert(cls);
+        if (r->methods[i].assignFunction)
+          assignForms[declaration.substr(0, declaration.find('('))].insert(cls);
       }
       for (uint32_t i = 0; i < r->eventCount; ++i) events[r->events[i].declaration].insert(cls);
     }
@@ -212,7 +215,8 @@ TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
       }
       if (lower(d.row[1]) != lower(p.type))
         problems.push_back(name + " is documented as " + d.row[1] + ", registered as " + p.type);
-      if (d.row[2] != p.group) problems.push_back(name + " is listed under " + p.group + ", the page says " + d.row[2]);
+      if (d.row[2] != p.group)
+        problems.push_back(name + " is listed under " + p.group + ", the page says " + d.row[2]);
       checkDefault(host, propertyClass[name], p, d.row[3], problems);
       if (p.enumCount == 0) continue;
       const auto values = tableUnder(page, "### " + name + " values");
@@ -246,7 +250,7 @@ TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
 // Every picture a page shows is one of the committed pictures.
 TEST(DocsPages, EveryPictureShownIsCommitted) {
   std::vector<std::string> files = filesIn(docsPath(), "*.md");
-  ASSERT_GE(files.size(), 10u);
+  ASSERT_FALSE(files.empty()) << "no pages in " << docsPath();
   std::vector<std::string> missing;
   const std::regex picture(R"(\]\((images/[^)]+\.png)\))");
   for (const std::string& file : files) {

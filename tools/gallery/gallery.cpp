@@ -172,7 +172,7 @@ bool writeSheets(const std::string& outDir) {
 std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
   std::vector<Picture> classic, themed;
   for (bool isThemed : {false, true}) {
-    renderSheet(isThemed, docsSheetHeight, problems, [&](const Sheet& sheet, const standin::Window& w, int used) {
+    auto crops = [&](const Sheet& sheet, const standin::Window& w, int used) {
       if (used >= docsSheetHeight) problems.push_back("the docs sheet is too short for every cell");
       std::set<std::string> names;
       for (const CellPlace& c : sheet.cells) {
@@ -183,7 +183,8 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
         p.name = c.name + (isThemed ? "-themed" : "-classic");
         (isThemed ? themed : classic).push_back(std::move(p));
       }
-    });
+    };
+    renderSheet(isThemed, docsSheetHeight, problems, crops);
   }
   std::vector<Picture> all = classic;
   for (size_t i = 0; i < themed.size(); ++i) {
