@@ -13,10 +13,31 @@ constexpr int L = 20, T = 20;
 
 // Instance-data offsets, as the host reads them.
 enum Field : uint32_t {
-  Caption = 4, HasMenu = 12, IconAlign = 20, CaptionAlign = 24, CaptionPlacement = 28, MenuValue = 32,
-  Value = 34, Rows = 36, TextFont = 40, TextSize = 44, Bold = 48, Italic = 49, Underline = 50,
-  IconDescription = 52, Icon = 76, IconDX = 80, IconDY = 84, CaptionDelta = 88, Bevel = 92,
-  ButtonType = 108, AcceptFocus = 112, Focused = 113, Receivers = 116, Pressed = 120, Hot = 121,
+  Caption = 4,
+  HasMenu = 12,
+  IconAlign = 20,
+  CaptionAlign = 24,
+  CaptionPlacement = 28,
+  MenuValue = 32,
+  Value = 34,
+  Rows = 36,
+  TextFont = 40,
+  TextSize = 44,
+  Bold = 48,
+  Italic = 49,
+  Underline = 50,
+  IconDescription = 52,
+  Icon = 76,
+  IconDX = 80,
+  IconDY = 84,
+  CaptionDelta = 88,
+  Bevel = 92,
+  ButtonType = 108,
+  AcceptFocus = 112,
+  Focused = 113,
+  Receivers = 116,
+  Pressed = 120,
+  Hot = 121,
   UserTracking = 122
 };
 

@@ -31,8 +31,8 @@ TEST_F(BevelDrawing, ClassicRestingButtonIsABlackFrameAroundOneRing) {
   const COLORREF black = RGB(0, 0, 0), face = sysColor(COLOR_BTNFACE), light = sysColor(COLOR_BTNHIGHLIGHT),
                  shadow = sysColor(COLOR_BTNSHADOW);
   std::vector<PixelRun> runs = {
-      {L, T, 1, 0, 60, black},          {L, T + 21, 1, 0, 60, black},      {L, T, 0, 1, 22, black},
-      {L + 59, T, 0, 1, 22, black},     {L + 1, T + 2, 0, 1, 19, light},   {L + 1, T + 1, 1, 0, 58, light},
+      {L, T, 1, 0, 60, black},           {L, T + 21, 1, 0, 60, black},      {L, T, 0, 1, 22, black},
+      {L + 59, T, 0, 1, 22, black},      {L + 1, T + 2, 0, 1, 19, light},   {L + 1, T + 1, 1, 0, 58, light},
       {L + 2, T + 20, 1, 0, 56, shadow}, {L + 58, T + 2, 0, 1, 19, shadow},
   };
   for (int y = 2; y < 20; ++y) runs.push_back({L + 2, T + y, 1, 0, 56, face});
@@ -47,28 +47,84 @@ struct Picture {
   std::string expected;  // 12 x 10
 };
 
+// clang-format off
 const Picture pictures[] = {
     {"bevel_0", 0, false, true,
-     rows({"kkkkkkkkkkkk", "khhhhhhhhhhk", "khffffffffsk", "khffffffffsk", "khffffffffsk", "khffffffffsk",
-           "khffffffffsk", "khffffffffsk", "khsssssssssk", "kkkkkkkkkkkk"})},
+     rows({
+          "kkkkkkkkkkkk",
+          "khhhhhhhhhhk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khsssssssssk",
+          "kkkkkkkkkkkk"})},
     {"bevel_1_draws_two_rings", 1, false, true,
-     rows({"kkkkkkkkkkkk", "khhhhhhhhhhk", "khhhhhhhhhsk", "khhffffffssk", "khhffffffssk", "khhffffffssk",
-           "khhffffffssk", "khhssssssssk", "khsssssssssk", "kkkkkkkkkkkk"})},
+     rows({
+          "kkkkkkkkkkkk",
+          "khhhhhhhhhhk",
+          "khhhhhhhhhsk",
+          "khhffffffssk",
+          "khhffffffssk",
+          "khhffffffssk",
+          "khhffffffssk",
+          "khhssssssssk",
+          "khsssssssssk",
+          "kkkkkkkkkkkk"})},
     {"negative_bevel_draws_no_ring", -3, false, true,
-     rows({"kkkkkkkkkkkk", "kffffffffffk", "kffffffffffk", "kffffffffffk", "kffffffffffk", "kffffffffffk",
-           "kffffffffffk", "kffffffffffk", "kffffffffffk", "kkkkkkkkkkkk"})},
+     rows({
+          "kkkkkkkkkkkk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kkkkkkkkkkkk"})},
     // On: the ring in shadow and face, the dark third line over the left and
     // top (down to the frame's bottom row), the face in shadow.
     {"value_pushes_it_in", 0, true, true,
-     rows({"kkkkkkkkkkkk", "kggggggggggk", "kgssssssssfk", "kgssssssssfk", "kgssssssssfk", "kgssssssssfk",
-           "kgssssssssfk", "kgssssssssfk", "kgfffffffffk", "kgkkkkkkkkkk"})},
+     rows({
+          "kkkkkkkkkkkk",
+          "kggggggggggk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgfffffffffk",
+          "kgkkkkkkkkkk"})},
     {"disabled_is_a_dark_grey_frame_whatever_the_bevel", 2, false, false,
-     rows({"DDDDDDDDDDDD", "DffffffffffD", "DffffffffffD", "DffffffffffD", "DffffffffffD", "DffffffffffD",
-           "DffffffffffD", "DffffffffffD", "DffffffffffD", "DDDDDDDDDDDD"})},
+     rows({
+          "DDDDDDDDDDDD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DDDDDDDDDDDD"})},
     {"disabled_and_on_has_the_shadow_face", 0, true, false,
-     rows({"DDDDDDDDDDDD", "DssssssssssD", "DssssssssssD", "DssssssssssD", "DssssssssssD", "DssssssssssD",
-           "DssssssssssD", "DssssssssssD", "DssssssssssD", "DDDDDDDDDDDD"})},
+     rows({
+          "DDDDDDDDDDDD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DDDDDDDDDDDD"})},
 };
+// clang-format on
 
 class BevelPicture : public BevelDrawing, public ::testing::WithParamInterface<Picture> {};
 
@@ -84,6 +140,104 @@ TEST_P(BevelPicture, ClassicLook) {
 
 INSTANTIATE_TEST_SUITE_P(States, BevelPicture, ::testing::ValuesIn(pictures),
                          [](const ::testing::TestParamInfo<Picture>& i) { return std::string(i.param.name); });
+
+// Focus rectangle and menu arrows on a 20 x 14 button: the dotted focus
+// rectangle three pixels inside the bounds; the large down arrow's box 10
+// pixels from the right and 6 from the bottom of the face, the right arrow's
+// 6 and 10; both filled black, or light grey when disabled.
+struct WidePicture {
+  const char* name;
+  bool focused, enabled;
+  int hasMenu;
+  std::string expected;
+};
+
+// clang-format off
+const WidePicture widePictures[] = {
+    {"focused", true, true, 0,
+     rows({
+          "kkkkkkkkkkkkkkkkkkkk",
+          "khhhhhhhhhhhhhhhhhhk",
+          "khffffffffffffffffsk",
+          "khffxfxfxfxfxfxfxfsk",
+          "khfxffffffffffffffsk",
+          "khffffffffffffffxfsk",
+          "khfxffffffffffffffsk",
+          "khffffffffffffffxfsk",
+          "khfxffffffffffffffsk",
+          "khffffffffffffffxfsk",
+          "khfxfxfxfxfxfxfxffsk",
+          "khffffffffffffffffsk",
+          "khsssssssssssssssssk",
+          "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_below", false, true, 1,
+     rows({
+          "kkkkkkkkkkkkkkkkkkkk",
+          "khhhhhhhhhhhhhhhhhhk",
+          "khffffffffffffffffsk",
+          "khffffffffffffffffsk",
+          "khffffffffffffffffsk",
+          "khffffffffffffffffsk",
+          "khffffffkkkkkkkkkfsk",
+          "khfffffffkkkkkkkffsk",
+          "khffffffffkkkkkfffsk",
+          "khfffffffffkkkffffsk",
+          "khffffffffffkfffffsk",
+          "khffffffffffffffffsk",
+          "khsssssssssssssssssk",
+          "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_right", false, true, 2,
+     rows({
+          "kkkkkkkkkkkkkkkkkkkk",
+          "khhhhhhhhhhhhhhhhhhk",
+          "khffffffffffkfffffsk",
+          "khffffffffffkkffffsk",
+          "khffffffffffkkkfffsk",
+          "khffffffffffkkkkffsk",
+          "khffffffffffkkkkkfsk",
+          "khffffffffffkkkkffsk",
+          "khffffffffffkkkfffsk",
+          "khffffffffffkkffffsk",
+          "khffffffffffkfffffsk",
+          "khffffffffffffffffsk",
+          "khsssssssssssssssssk",
+          "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_disabled_and_focused", true, false, 1,
+     rows({
+          "DDDDDDDDDDDDDDDDDDDD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffkkkkkkkkkfD",
+          "DfffffffffkLLLLLkffD",
+          "DffffffffffkLLLkfffD",
+          "DfffffffffffkLkffffD",
+          "DffffffffffffkfffffD",
+          "DffffffffffffffffffD",
+          "DDDDDDDDDDDDDDDDDDDD"})},
+};
+// clang-format on
+
+class BevelWidePicture : public BevelDrawing, public ::testing::WithParamInterface<WidePicture> {};
+
+TEST_P(BevelWidePicture, ClassicLook) {
+  const WidePicture& p = GetParam();
+  Control& b = classic(20, 14, p.enabled);
+  host.setInt(b, "HasMenu", p.hasMenu);
+  if (p.focused) {
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+  }
+  host.paint(b);
+  EXPECT_EQ(drawing(b), p.expected);
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BevelWidePicture, ::testing::ValuesIn(widePictures),
+                         [](const ::testing::TestParamInfo<WidePicture>& i) { return std::string(i.param.name); });
 
 TEST_F(BevelDrawing, PressedLooksLikeOnAndMovesTheCaptionWhite) {
   Control& b = classic(40, 16);
@@ -106,7 +260,8 @@ TEST_F(BevelDrawing, PressedLooksLikeOnAndMovesTheCaptionWhite) {
   trace().clearTrace();
   host.mouseDown(b, L + 5, T + 5);
   EXPECT_EQ(calls("SetTextColor")[0].arg(0), (long)RGB(255, 255, 255));
-  EXPECT_EQ(rectOf(calls("DrawTextW")[0], 2), (std::vector<long>{onText[0] + 1, onText[1] + 1, onText[2] + 1, onText[3] + 1}));
+  EXPECT_EQ(rectOf(calls("DrawTextW")[0], 2),
+            (std::vector<long>{onText[0] + 1, onText[1] + 1, onText[2] + 1, onText[3] + 1}));
   EXPECT_NE(drawing(b).find('h'), std::string::npos) << "white caption pixels";
 }
 
@@ -155,9 +310,13 @@ TEST_F(BevelDrawing, RingsStopWhenTheFaceIsUsedUp) {
 }
 
 TEST_F(BevelDrawing, UnusedBevelKindsAreWrittenBack) {
-  for (auto [bevel, type, drawnBevel, drawnType] :
-       {std::tuple<int, int, int, int>{3, 0, 0, 0}, {5, 2, 0, 2}, {6, 0, 0, 0}, {7, 0, 0, 1}, {7, 2, 0, 1},
-        {4, 2, 4, 2}, {2, 0, 2, 0}}) {
+  for (auto [bevel, type, drawnBevel, drawnType] : {std::tuple<int, int, int, int>{3, 0, 0, 0},
+                                                    {5, 2, 0, 2},
+                                                    {6, 0, 0, 0},
+                                                    {7, 0, 0, 1},
+                                                    {7, 2, 0, 1},
+                                                    {4, 2, 4, 2},
+                                                    {2, 0, 2, 0}}) {
     Control& b = classic();
     host.setInt(b, "Bevel", bevel);
     host.setInt(b, "ButtonType", type);
@@ -221,15 +380,18 @@ TEST_P(BevelThemedState, DrawsTheToolbarButtonInset) {
   EXPECT_TRUE(calls("FillRect").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, BevelThemedState,
-    ::testing::Values(ThemedCase{"normal", false, false, false, 1}, ThemedCase{"hot", false, false, true, 2},
-                      ThemedCase{"pressed", true, false, false, 3}, ThemedCase{"pressed_wins_over_on", true, true, true, 3},
-                      ThemedCase{"on", false, true, false, 5}, ThemedCase{"on_and_hot", false, true, true, 6}),
-    [](const ::testing::TestParamInfo<ThemedCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, BevelThemedState,
+                         ::testing::Values(ThemedCase{"normal", false, false, false, 1},
+                                           ThemedCase{"hot", false, false, true, 2},
+                                           ThemedCase{"pressed", true, false, false, 3},
+                                           ThemedCase{"pressed_wins_over_on", true, true, true, 3},
+                                           ThemedCase{"on", false, true, false, 5},
+                                           ThemedCase{"on_and_hot", false, true, true, 6}),
+                         [](const ::testing::TestParamInfo<ThemedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BevelDrawing, ThemedOnlyWithAHandleAndBevelFour) {
-  for (auto [off, bevel, themed] : {std::tuple<bool, int, bool>{false, 4, true}, {false, 0, false}, {true, 4, false}}) {
+  for (auto [off, bevel, themed] :
+       {std::tuple<bool, int, bool>{false, 4, true}, {false, 0, false}, {true, 4, false}}) {
     trace().themeOff = off;
     Control& b = button();
     host.setInt(b, "Bevel", bevel);
@@ -355,14 +517,15 @@ TEST_P(BevelFontName, TableMapsTheNameWithoutRegardToCase) {
   EXPECT_EQ(calls("CreateFontA")[0].text, GetParam().face);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, BevelFontName,
-    ::testing::Values(FontCase{"System", "MS Sans Serif"}, FontCase{"SmallSystem", "MS Sans Serif"},
-                      FontCase{"application", "MS Sans Serif"}, FontCase{"gEnEvA", "MS Sans Serif"},
-                      FontCase{"COURIER", "Courier New"}, FontCase{"Times", "Times New Roman"},
-                      FontCase{"helvetica", "Arial"}, FontCase{"Osaka", "MS UI Gothic"},
-                      FontCase{"Tahoma", "Tahoma"}, FontCase{"Genev", "Genev"}, FontCase{"Geneva ", "Geneva "},
-                      FontCase{"Times New Roman", "Times New Roman"}, FontCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Names, BevelFontName,
+                         ::testing::Values(FontCase{"System", "MS Sans Serif"},
+                                           FontCase{"SmallSystem", "MS Sans Serif"},
+                                           FontCase{"application", "MS Sans Serif"},
+                                           FontCase{"gEnEvA", "MS Sans Serif"}, FontCase{"COURIER", "Courier New"},
+                                           FontCase{"Times", "Times New Roman"}, FontCase{"helvetica", "Arial"},
+                                           FontCase{"Osaka", "MS UI Gothic"}, FontCase{"Tahoma", "Tahoma"},
+                                           FontCase{"Genev", "Genev"}, FontCase{"Geneva ", "Geneva "},
+                                           FontCase{"Times New Roman", "Times New Roman"}, FontCase{"", ""}));
 
 TEST_F(BevelDrawing, FontIsCreatedWithExactlyTheButtonsSettings) {
   host.charset = 128;
@@ -430,9 +593,11 @@ TEST_F(BevelDrawing, TextColoursByState) {
   };
   const long text = sysColor(COLOR_BTNTEXT), white = RGB(255, 255, 255), light = sysColor(COLOR_BTNHIGHLIGHT),
              shadow = sysColor(COLOR_BTNSHADOW);
-  for (const Case& k : {Case{"classic", false, true, false, {text}}, Case{"classic pressed", false, true, true, {white}},
-                        Case{"themed pressed", true, true, true, {text}}, Case{"classic disabled", false, false, false, {light, shadow}},
-                        Case{"themed disabled", true, false, false, {light, shadow}}}) {
+  for (const Case& k :
+       {Case{"classic", false, true, false, {text}}, Case{"classic pressed", false, true, true, {white}},
+        Case{"themed pressed", true, true, true, {text}},
+        Case{"classic disabled", false, false, false, {light, shadow}},
+        Case{"themed disabled", true, false, false, {light, shadow}}}) {
     trace().themeOff = !k.themed;
     Control& b = button(60, 22, {.enabled = k.enabled});
     host.setInt(b, "Bevel", 4);
@@ -457,14 +622,19 @@ TEST_F(BevelDrawing, TextColoursByState) {
 TEST_F(BevelDrawing, OnTheEightBitFamilyTheCaptionIsInTheSystemCodePage) {
   trace().platformId = VER_PLATFORM_WIN32_WINDOWS;
   Control& b = classic(80, 22);
-  setCaption(b, "Gr\xC3\xBC\xC3\x9F" "e &Ok");  // UTF-8
+  setCaption(b,
+             "Gr\xC3\xBC\xC3\x9F"
+             "e &Ok");  // UTF-8
   trace().clearTrace();
   host.paint(b);
   EXPECT_TRUE(calls("DrawTextW").empty());
   ASSERT_EQ(calls("DrawTextA").size(), 1u);
   char expected[32] = {};
   WCHAR wide[32] = {};
-  MultiByteToWideChar(CP_UTF8, 0, "Gr\xC3\xBC\xC3\x9F" "e &Ok", -1, wide, 32);
+  MultiByteToWideChar(CP_UTF8, 0,
+                      "Gr\xC3\xBC\xC3\x9F"
+                      "e &Ok",
+                      -1, wide, 32);
   WideCharToMultiByte(CP_ACP, 0, wide, -1, expected, sizeof expected, nullptr, nullptr);
   EXPECT_EQ(calls("DrawTextA")[0].text, expected);
   EXPECT_EQ(calls("DrawTextA")[0].arg(0), (long)strlen(expected));
@@ -521,7 +691,8 @@ TEST_P(BevelPlacement, CaptionAndIconLandWhereTheTablesSay) {
     for (const standin::LogEntry& e : host.log)
       if (e.kind == "picture") pictures.push_back(e);
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].args, (std::vector<int32_t>{(int32_t)iy, (int32_t)ix, (int32_t)(iy + ih), (int32_t)(ix + iw), 7}));
+    EXPECT_EQ(pictures[0].args,
+              (std::vector<int32_t>{(int32_t)iy, (int32_t)ix, (int32_t)(iy + ih), (int32_t)(ix + iw), 7}));
   }
   long x = il + (ir - il - w) / 2, y = it + (ib - it - textHeight) / 2;
   if (p.icon && p.captionPlacement == 2) x = ix + iw + delta;
@@ -552,9 +723,9 @@ std::vector<PlaceCase> placeCases() {
 INSTANTIATE_TEST_SUITE_P(Tables, BevelPlacement, ::testing::ValuesIn(placeCases()),
                          [](const ::testing::TestParamInfo<PlaceCase>& i) {
                            const PlaceCase& p = i.param;
-                           return std::string(p.icon ? "icon" : "no_icon") + "_align" + std::to_string(p.captionAlign + 1) +
-                                  "_place" + std::to_string(p.captionPlacement) + "_iconalign" +
-                                  std::to_string(p.iconAlign + 1);
+                           return std::string(p.icon ? "icon" : "no_icon") + "_align" +
+                                  std::to_string(p.captionAlign + 1) + "_place" + std::to_string(p.captionPlacement) +
+                                  "_iconalign" + std::to_string(p.iconAlign + 1);
                          });
 
 // --- menu arrows ----------------------------------------------------------------------------
@@ -564,8 +735,8 @@ TEST_F(BevelDrawing, ClassicMenuArrowsAreTheLargePopupGlyphs) {
     int hasMenu;
     std::vector<long> corners;  // I is the face inside one ring: (22, 22) to (78, 38)
   };
-  for (const Case& k : {Case{1, {68, 32, 76, 32, 72, 36}}, Case{2, {72, 28, 76, 32, 72, 36}}, Case{3, {}},
-                        Case{-1, {}}}) {
+  for (const Case& k :
+       {Case{1, {68, 32, 76, 32, 72, 36}}, Case{2, {72, 28, 76, 32, 72, 36}}, Case{3, {}}, Case{-1, {}}}) {
     Control& b = classic(60, 20);
     host.setInt(b, "HasMenu", k.hasMenu);
     trace().clearTrace();
@@ -697,7 +868,7 @@ TEST_P(BevelBadValue, DrawsAsTheFallback) {
   const std::vector<COLORREF> expected = look(c.fallback);
   for (int32_t bad : {-1, 8, 10, 0x7FFFFFFF, (int32_t)0x80000000}) {
     if (c.field == IconAlign && bad == 8) continue;  // 8 is an icon alignment
-    if (c.field == Bevel && bad > 0) continue;      // deep bevels are checked above
+    if (c.field == Bevel && bad > 0) continue;       // deep bevels are checked above
     EXPECT_TRUE(look(bad) == expected) << "offset " << c.field << " = " << bad;
   }
 }
@@ -706,7 +877,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, BevelBadValue,
                          ::testing::Values(BadValueCase{Bevel, -1}, BadValueCase{IconAlign, 1},
                                            BadValueCase{CaptionAlign, 3}, BadValueCase{CaptionPlacement, 0},
                                            BadValueCase{HasMenu, 0}, BadValueCase{ButtonType, 0}),
-                         [](const ::testing::TestParamInfo<BadValueCase>& i) { return std::to_string(i.param.field); });
+                         [](const ::testing::TestParamInfo<BadValueCase>& i) {
+                           return std::to_string(i.param.field);
+                         });
 
 TEST_F(BevelDrawing, AnIconWithoutAreaIsNotDrawn) {
   for (auto [w, h] : {std::pair<int, int>{0, 10}, {10, 0}, {-5, 10}, {10, -1}}) {

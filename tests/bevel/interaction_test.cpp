@@ -35,12 +35,12 @@ class BevelInteraction : public BevelTest {
   }
   // Direct calls from inside user code (a receiver's "PerformAction").
   void addFromUserCode(Control& b, HostObject r) {
-    reinterpret_cast<ReceiverMethod>(
-        host.methodEntry(b, "addActionNotificationReceiver(receiver As actionNotificationReceiver)"))(b.instance(), r);
+    reinterpret_cast<ReceiverMethod>(host.methodEntry(
+        b, "addActionNotificationReceiver(receiver As actionNotificationReceiver)"))(b.instance(), r);
   }
   void removeFromUserCode(Control& b, HostObject r) {
-    reinterpret_cast<ReceiverMethod>(
-        host.methodEntry(b, "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"))(b.instance(), r);
+    reinterpret_cast<ReceiverMethod>(host.methodEntry(
+        b, "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"))(b.instance(), r);
   }
   void addRows(Control& b, std::initializer_list<const char*> rows, uint32_t encoding = standin::encodingUTF8) {
     for (const char* r : rows) {
@@ -114,8 +114,11 @@ const PressCase pressCases[] = {
     {"drags_inside_draw_nothing_more", {{'d', 5, 5}, {'m', 6, 6}, {'m', 30, 10}, {'u', 30, 10}}, true, true, 2},
     {"release_on_the_right_edge", {{'d', 5, 5}, {'u', 60, 5}}, true, true, 2},
     {"release_on_the_bottom_edge", {{'d', 5, 5}, {'u', 5, 22}}, true, true, 2},
-    {"drag_onto_the_edge_clears_the_look_but_the_edge_still_counts", {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}}, false,
-     true, 2},
+    {"drag_onto_the_edge_clears_the_look_but_the_edge_still_counts",
+     {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}},
+     false,
+     true,
+     2},
     {"release_past_the_edge_without_a_drag", {{'d', 5, 5}, {'u', 61, 5}}, true, false, 2},
 };
 
@@ -127,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, BevelPress,
                          });
 
 TEST_F(BevelInteraction, ToggleFlipsAndStickyStaysOnBeforeActionFires) {
-  for (auto [type, values] : {std::pair<int, std::vector<int>>{0, {0, 0, 0}}, {1, {1, 0, 1}}, {2, {1, 1, 1}},
-                              {9, {0, 0, 0}}}) {
+  for (auto [type, values] :
+       {std::pair<int, std::vector<int>>{0, {0, 0, 0}}, {1, {1, 0, 1}}, {2, {1, 1, 1}}, {9, {0, 0, 0}}}) {
     Control& b = push(type);
     std::vector<int> seen;
     b.on("Action", [&](Control& c, const std::vector<int32_t>&) {
@@ -307,7 +310,9 @@ TEST_F(BevelInteraction, AnswersThatAreNotARowChangeNothing) {
 }
 
 TEST_F(BevelInteraction, MenuTextsInUTF16OrTheSystemCodePageAndNoCheckBeyondTheRows) {
-  const char* umlauts = "Gr\xC3\xBC\xC3\x9F" "e";
+  const char* umlauts =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e";
   Control& b = push();
   host.setInt(b, "HasMenu", 1);
   addRows(b, {umlauts});
@@ -331,7 +336,9 @@ TEST_F(BevelInteraction, OnTheEightBitFamilyRowsAreAppendedInTheSystemCodePage) 
   trace().platformId = VER_PLATFORM_WIN32_WINDOWS;
   Control& b = push();
   host.setInt(b, "HasMenu", 1);
-  addRows(b, {"Gr\xC3\xBC\xC3\x9F" "e", nullptr});
+  addRows(b, {"Gr\xC3\xBC\xC3\x9F"
+              "e",
+              nullptr});
   trace().menuChoiceSet = true;
   trace().menuChoice = 0;
   trace().clearTrace();
@@ -376,7 +383,8 @@ TEST_F(BevelInteraction, SpaceAndReturnClickTheMiddleOfAFocusedButton) {
     EXPECT_TRUE(host.keyDown(b, key));
     EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown", "Action"}));
     EXPECT_EQ(host.events(&b)[0].args, (std::vector<int32_t>{30, 11}));
-    EXPECT_EQ(trace().sequence({"FrameRect", "Sleep"}), (std::vector<std::string>{"FrameRect", "Sleep", "FrameRect"}));
+    EXPECT_EQ(trace().sequence({"FrameRect", "Sleep"}),
+              (std::vector<std::string>{"FrameRect", "Sleep", "FrameRect"}));
     ASSERT_EQ(trace().calls("Sleep").size(), 1u);
     EXPECT_EQ(trace().calls("Sleep")[0].arg(0), 10);
   }
@@ -456,7 +464,8 @@ TEST_F(BevelInteraction, ReceiversNewestFirstThenActionAndRemovedByTheFirstMatch
 struct WalkCase {
   const char* name;
   // R3 was added first, then R2, then R1: the walk goes R1, R2, R3.
-  std::function<void(BevelInteraction&, Control&, HostObject r1, HostObject r2, HostObject r3, HostObject r4)> duringR2;
+  std::function<void(BevelInteraction&, Control&, HostObject r1, HostObject r2, HostObject r3, HostObject r4)>
+      duringR2;
   std::vector<std::string> first, second;
 };
 
@@ -493,41 +502,48 @@ INSTANTIATE_TEST_SUITE_P(
                  [](BevelInteraction& t, Control& b, HostObject, HostObject r2, HostObject, HostObject) {
                    t.removeFromUserCode(b, r2);
                  },
-                 {"R1", "R2", "R3", "Action"}, {"R1", "R3", "Action"}},
+                 {"R1", "R2", "R3", "Action"},
+                 {"R1", "R3", "Action"}},
         WalkCase{"removes_one_still_to_come",
                  [](BevelInteraction& t, Control& b, HostObject, HostObject, HostObject r3, HostObject) {
                    t.removeFromUserCode(b, r3);
                  },
-                 {"R1", "R2", "Action"}, {"R1", "R2", "Action"}},
+                 {"R1", "R2", "Action"},
+                 {"R1", "R2", "Action"}},
         WalkCase{"removes_one_already_notified",
                  [](BevelInteraction& t, Control& b, HostObject r1, HostObject, HostObject, HostObject) {
                    t.removeFromUserCode(b, r1);
                  },
-                 {"R1", "R2", "R3", "Action"}, {"R2", "R3", "Action"}},
+                 {"R1", "R2", "R3", "Action"},
+                 {"R2", "R3", "Action"}},
         WalkCase{"adds_one",
                  [](BevelInteraction& t, Control& b, HostObject, HostObject, HostObject, HostObject r4) {
                    t.addFromUserCode(b, r4);
                  },
-                 {"R1", "R2", "R3", "Action"}, {"R4", "R1", "R2", "R3", "Action"}},
+                 {"R1", "R2", "R3", "Action"},
+                 {"R4", "R1", "R2", "R3", "Action"}},
         WalkCase{"removes_all_and_adds_one",
                  [](BevelInteraction& t, Control& b, HostObject r1, HostObject r2, HostObject r3, HostObject r4) {
                    for (HostObject r : {r1, r2, r3}) t.removeFromUserCode(b, r);
                    t.addFromUserCode(b, r4);
                  },
-                 {"R1", "R2", "Action"}, {"R4", "Action"}},
+                 {"R1", "R2", "Action"},
+                 {"R4", "Action"}},
         WalkCase{"removes_and_adds_itself_again",
                  [](BevelInteraction& t, Control& b, HostObject, HostObject r2, HostObject, HostObject) {
                    t.removeFromUserCode(b, r2);
                    t.addFromUserCode(b, r2);
                  },
-                 {"R1", "R2", "R3", "Action"}, {"R2", "R1", "R3", "Action"}},
+                 {"R1", "R2", "R3", "Action"},
+                 {"R2", "R1", "R3", "Action"}},
         WalkCase{"asks_for_the_action_again",
                  [](BevelInteraction& t, Control& b, HostObject, HostObject, HostObject r3, HostObject) {
                    t.removeFromUserCode(b, r3);
-                   reinterpret_cast<void(__cdecl*)(ControlInstance)>(
-                       (void*)b.record->behaviour->actionRequested)(b.instance());
+                   reinterpret_cast<void(__cdecl*)(ControlInstance)>((void*)b.record->behaviour->actionRequested)(
+                       b.instance());
                  },
-                 {"R1", "R2", "R1", "R2", "Action", "Action"}, {"R1", "R2", "Action"}}),
+                 {"R1", "R2", "R1", "R2", "Action", "Action"},
+                 {"R1", "R2", "Action"}}),
     [](const ::testing::TestParamInfo<WalkCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -42,9 +42,8 @@ class BevelModel : public BevelTest {
     host.call("DeleteAllRows", [&] { method<Plain>(c, "DeleteAllRows")(c.instance()); });
   }
   void assignRow(Control& c, int32_t row, HostString s) {
-    host.call("List assign", [&] {
-      method<WithRowAndString>(c, "List(row As Integer) As String", true)(c.instance(), row, s);
-    });
+    host.call("List assign",
+              [&] { method<WithRowAndString>(c, "List(row As Integer) As String", true)(c.instance(), row, s); });
   }
   // List(row) as user code sees it: the text, "(separator)" for a null
   // result, the lock passed to the caller given back.
@@ -82,8 +81,9 @@ TEST_F(BevelModel, NewButtonHasACentredCaptionAndTheHostsDefaults) {
 
 TEST(BevelModelBare, WithoutTheDefaultEntryPointsTheFieldsStayEmpty) {
   Host host;
-  host.without("PluginDefaultControlCaption").without("PluginDefaultControlFont").without(
-      "PluginDefaultControlFontSize");
+  host.without("PluginDefaultControlCaption")
+      .without("PluginDefaultControlFont")
+      .without("PluginDefaultControlFontSize");
   host.start();
   Control& b = host.place("BevelButton", L, T, 60, 22);
   EXPECT_EQ(b.field<HostString>(Caption), nullptr);
@@ -97,9 +97,12 @@ TEST(BevelModelBare, WithoutTheDefaultEntryPointsTheFieldsStayEmpty) {
 // for a redraw; the standard ones are written by the host alone.
 TEST_F(BevelModel, LayoutSettersStoreTheValueAndRedraw) {
   Control& b = button();
-  const std::pair<const char*, Field> layout[] = {{"CaptionAlign", CaptionAlign}, {"CaptionPlacement", CaptionPlacement},
-                                                  {"CaptionDelta", CaptionDelta}, {"IconAlign", IconAlign},
-                                                  {"IconDX", IconDX},             {"IconDY", IconDY}};
+  const std::pair<const char*, Field> layout[] = {{"CaptionAlign", CaptionAlign},
+                                                  {"CaptionPlacement", CaptionPlacement},
+                                                  {"CaptionDelta", CaptionDelta},
+                                                  {"IconAlign", IconAlign},
+                                                  {"IconDX", IconDX},
+                                                  {"IconDY", IconDY}};
   for (const auto& [name, offset] : layout) {
     host.clearLog();
     host.setInt(b, name, -70000);
@@ -112,7 +115,8 @@ TEST_F(BevelModel, ValueKeepsTheLowByteAndFiresNoEvent) {
   Control& b = button();
   b.on("Action");
   b.setField<uint8_t>(Value + 1, 0x5A);  // the neighbouring byte
-  auto setter = reinterpret_cast<void(__cdecl*)(ControlInstance, uint32_t, uint32_t)>(host.property(b, "Value")->setter);
+  auto setter =
+      reinterpret_cast<void(__cdecl*)(ControlInstance, uint32_t, uint32_t)>(host.property(b, "Value")->setter);
   host.call("Value", [&] { setter(b.instance(), 34, 0x101); });
   EXPECT_EQ(b.field<uint8_t>(Value), 1);
   EXPECT_EQ(b.field<uint8_t>(Value + 1), 0x5A);
@@ -359,7 +363,8 @@ TEST_P(BevelWithoutExceptions, ListPastTheEndReturnsNullSilently) {
   EXPECT_THAT(host.shutdown(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, BevelWithoutExceptions, ::testing::Values("PluginNewInstance", "RuntimeRaiseException"));
+INSTANTIATE_TEST_SUITE_P(Host, BevelWithoutExceptions,
+                         ::testing::Values("PluginNewInstance", "RuntimeRaiseException"));
 
 TEST_F(BevelModel, DestroyGivesBackRowsReceiversIconCaptionAndFont) {
   Control& b = button();

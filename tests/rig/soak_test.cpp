@@ -13,6 +13,24 @@ struct SoakCase {
 
 class Soak : public ::testing::TestWithParam<SoakCase> {};
 
+// No heap block beyond what the first round left in process-wide caches, no
+// GDI object, menu or theme handle, no hold on `handles`, nothing else the
+// host counts.
+void expectNothingLeft(Host& h, size_t blocksAfterFirstRound, std::initializer_list<void*> handles) {
+  interpose::Interposer& t = h.calls();
+  EXPECT_EQ(t.liveBlocks.size(), blocksAfterFirstRound);
+  EXPECT_EQ(t.objectsCreated, t.objectsDeleted);
+  EXPECT_TRUE(t.liveObjects.empty());
+  EXPECT_TRUE(t.liveMenus.empty());
+  EXPECT_TRUE(t.openThemeHandles.empty());
+  EXPECT_EQ(t.themeLoads, t.themeReleases);
+  for (void* handle : handles) {
+    EXPECT_EQ(h.locks(handle), 0);
+    EXPECT_EQ(h.descriptionLocks(handle), 0);
+  }
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
 TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
   const SoakCase& c = GetParam();
   Host h;
@@ -41,14 +59,7 @@ TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
     // The first round may fill process-wide caches; after it nothing grows.
     if (round == 0) blocksAfterFirstRound = t.liveBlocks.size();
   }
-  EXPECT_EQ(t.liveBlocks.size(), blocksAfterFirstRound);
-  EXPECT_EQ(t.objectsCreated, t.objectsDeleted);
-  EXPECT_TRUE(t.liveObjects.empty());
-  EXPECT_TRUE(t.openThemeHandles.empty());
-  EXPECT_EQ(t.themeLoads, t.themeReleases);
-  EXPECT_EQ(h.locks(picture), 0);
-  EXPECT_EQ(h.descriptionLocks(picture), 0);
-  EXPECT_THAT(h.shutdown(), IsEmpty());
+  expectNothingLeft(h, blocksAfterFirstRound, {picture});
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, Soak,
@@ -115,16 +126,7 @@ TEST(BevelSoak, PressesMenusAndReceiversLeaveNothingBehind) {
     h.destroy(b);
     if (round == 0) blocksAfterFirstRound = t.liveBlocks.size();
   }
-  EXPECT_EQ(t.liveBlocks.size(), blocksAfterFirstRound);
-  EXPECT_EQ(t.objectsCreated, t.objectsDeleted);
-  EXPECT_TRUE(t.liveObjects.empty());
-  EXPECT_TRUE(t.liveMenus.empty());
-  EXPECT_TRUE(t.openThemeHandles.empty());
-  EXPECT_EQ(t.themeLoads, t.themeReleases);
-  EXPECT_EQ(h.locks(icon), 0);
-  EXPECT_EQ(h.descriptionLocks(icon), 0);
-  EXPECT_EQ(h.locks(receiver), 0);
-  EXPECT_THAT(h.shutdown(), IsEmpty());
+  expectNothingLeft(h, blocksAfterFirstRound, {icon, receiver});
 }
 
 }  // namespace
