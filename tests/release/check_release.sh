@@ -7,8 +7,9 @@
 #   link between the pages leads to a file inside the zip;
 # - its entries are sorted, with one fixed time (even seconds, of the last
 #   commit or SOURCE_DATE_EPOCH), mode 0644 and no extra fields;
-# - the DLL has no debug sections and passes the one-export and system-imports
-#   check.
+# - the DLL has no debug sections, no debug link and a PE time stamp of 0, and
+#   passes the one-export and system-imports check (version_resource_test
+#   loads it under Wine and reads its version resource).
 # Usage: check_release.sh ZIP [DIR]; the zip is unpacked into DIR (kept) or a
 # temporary folder.
 set -euo pipefail
@@ -59,7 +60,11 @@ done
 # The DLL as shipped.
 dll="$dir/bevelkit.dll"
 bash "$root/tests/check_dll.sh" "$dll" >/dev/null
-if i686-w64-mingw32-objdump -h "$dll" | grep -q ' \.debug_'; then fail "bevelkit.dll carries debug sections"; fi
+sections="$(i686-w64-mingw32-objdump -h "$dll")"
+if grep -qE ' \.(debug_|gnu_debuglink)' <<<"$sections"; then fail "bevelkit.dll carries debug sections or a debug link"; fi
+header="$(od -An -tu4 -j60 -N4 "$dll" | tr -d ' ')"
+peStamp="$(od -An -tu4 -j$((header + 8)) -N4 "$dll" | tr -d ' ')"
+[[ "$peStamp" == 0 ]] || fail "bevelkit.dll's PE time stamp is $peStamp, not 0"
 resource="$(i686-w64-mingw32-windres -i "$dll" -O rc)"
 copyright="$(grep -m1 '^Copyright ' "$root/LICENSE")"
 for want in "FILEVERSION $numbers" "PRODUCTVERSION $numbers" "VALUE \"FileVersion\", \"$version\"" \

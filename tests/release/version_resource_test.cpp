@@ -1,9 +1,10 @@
-// The plugin DLLs' version resource, read the way Explorer's Properties page
-// reads it: GetFileVersionInfoA, then VerQueryValueA for the fixed numbers,
-// the translation and every string. By default the build's two DLLs are
-// checked; BEVELKIT_RELEASED_DLL names one DLL to check instead (the one
-// unpacked from a release zip). The expected version and copyright come from
-// VERSION and LICENSE through the build.
+// The plugin DLLs as files: their version resource, read the way Explorer's
+// Properties page reads it (GetFileVersionInfoA, then VerQueryValueA for the
+// fixed numbers, the translation and every string), and that the image still
+// loads with its entry point after the release's stripping. By default the
+// build's two DLLs are checked; BEVELKIT_RELEASED_DLL names one DLL to check
+// instead (the one unpacked from a release zip). The expected version and
+// copyright come from VERSION and LICENSE through the build.
 #include <windows.h>
 
 #include <cstdlib>
@@ -41,7 +42,7 @@ std::vector<Dll> dllsUnderTest() {
           {"probe", besideBuild("bevelkit-probe.dll"), "bevelkit-probe", probeDescription}};
 }
 
-class VersionResource : public ::testing::TestWithParam<Dll> {
+class PluginDll : public ::testing::TestWithParam<Dll> {
  protected:
   void SetUp() override {
     const char* path = GetParam().path.c_str();
@@ -65,7 +66,7 @@ class VersionResource : public ::testing::TestWithParam<Dll> {
   std::vector<char> info_;
 };
 
-TEST_P(VersionResource, FixedFileInfoCarriesTheVersionOfADll) {
+TEST_P(PluginDll, FixedFileInfoCarriesTheVersionOfADll) {
   UINT length = 0;
   auto* fixed = static_cast<VS_FIXEDFILEINFO*>(query("\\", &length));
   ASSERT_NE(fixed, nullptr);
@@ -89,7 +90,7 @@ TEST_P(VersionResource, FixedFileInfoCarriesTheVersionOfADll) {
 
 // The strings are found as a reader finds them: through the one translation,
 // US English in UTF-16.
-TEST_P(VersionResource, EveryStringThroughItsTranslation) {
+TEST_P(PluginDll, EveryStringThroughItsTranslation) {
   const Dll& dll = GetParam();
   UINT length = 0;
   auto* translation = static_cast<WORD*>(query("\\VarFileInfo\\Translation", &length));
@@ -123,7 +124,14 @@ TEST_P(VersionResource, EveryStringThroughItsTranslation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dlls, VersionResource, ::testing::ValuesIn(dllsUnderTest()),
+TEST_P(PluginDll, LoadsWithItsEntryPoint) {
+  HMODULE module = LoadLibraryA(GetParam().path.c_str());
+  ASSERT_NE(module, nullptr) << "error " << GetLastError();
+  EXPECT_NE(GetProcAddress(module, "QIXOPluginMain"), nullptr);
+  FreeLibrary(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dlls, PluginDll, ::testing::ValuesIn(dllsUnderTest()),
                          [](const ::testing::TestParamInfo<Dll>& info) { return std::string(info.param.label); });
 
 }  // namespace
