@@ -84,7 +84,8 @@ for page in $(grep -iE '\.md$' <<<"$docs" || true); do
   grep -qF "$(tr / '\\' <<<"$page")" "$readme" || fail "README.txt does not list $page"
 done
 
-# Links between the pages and to their pictures stay inside the zip.
+# Links between the pages and to their pictures (inline, reference-style and
+# HTML images) stay inside the zip.
 links=0
 for page in $(grep -iE '\.md$' <<<"$docs" || true); do
   from="$(dirname "$dir/$page")"
@@ -95,7 +96,8 @@ for page in $(grep -iE '\.md$' <<<"$docs" || true); do
     resolved="$(realpath -m "$from/${target//%20/ }")"
     [[ "$resolved" == "$dir"/* && -f "$resolved" ]] || fail "$page links to $target, which is not in the zip"
     links=$((links + 1))
-  done < <(grep -oE '\]\([^)]*\)|src="[^"]*"' "$dir/$page" | sed -E 's/^\]\(//; s/\)$//; s/^src="//; s/"$//')
+  done < <(grep -oE '\]\([^)]*\)|src="[^"]*"|^ {0,3}\[[^]]+\]: *[^ ]+' "$dir/$page" |
+           sed -E 's/^\]\(//; s/\)$//; s/^src="//; s/"$//; s/^ *\[[^]]+\]: *//; s/^<(.*)>$/\1/')
 done
 
 echo "check_release: $(basename "$zip"): $(wc -l <<<"$entries") entries, version $version throughout," \
