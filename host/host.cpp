@@ -103,6 +103,7 @@ int32_t __cdecl ticksMethod() {
 void __cdecl performAction(HostObject receiver) {
   Tracked* t = H().tracked(receiver);
   H().log.push_back({"perform", t ? t->name : std::string("?"), nullptr, {}});
+  if (t && t->onPerform) t->onPerform();
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct Tracked {
   int pluginLocks = 0;    // locks the plugin holds (taken minus given back)
   int descriptionLocks = 0;  // pictures: lockPictureDescription minus unlock
   bool implementsInterface = true;  // receivers: has "PerformAction"
+  std::function<void()> onPerform;  // receivers: user code run inside "PerformAction"
   virtual ~Tracked() = default;
 };
 

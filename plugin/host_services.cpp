@@ -284,6 +284,15 @@ void firePointEventInControl(ControlInstance instance, const EventRecord& event,
   firePointEvent(instance, event, x - bounds.left, y - bounds.top);
 }
 
+void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mouseUp) {
+  Rect b = {};
+  GetControlBounds(instance, &b);
+  const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;  // truncated toward zero
+  mouseDown(instance, x, y);
+  Sleep(10);
+  mouseUp(instance, x, y);
+}
+
 void followFocus(ControlInstance instance, uint8_t acceptFocus, uint8_t& focused, bool gained,
                  const EventRecord& event) {
   if (!acceptFocus) return;

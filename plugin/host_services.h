@@ -83,6 +83,10 @@ void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t 
 bool fireBooleanEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
 void firePointEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
 
+// A key that clicks a focused control: its own mouseDown at the middle of
+// the bounds, the pressed look held for 10 ms, then its mouseUp there.
+void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mouseUp);
+
 // A focus notice for a control that takes the focus only while `acceptFocus`
 // is set: records it in `focused`, asks for a redraw and fires `event`.
 // Without `acceptFocus` nothing changes, so `focused` keeps what it held.

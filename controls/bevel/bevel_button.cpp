@@ -132,7 +132,9 @@ void setIcon(ControlInstance instance, uint32_t, uint32_t value) {
   QIXOInvalidateControl(instance);
 }
 
-uint32_t getMenuValue(ControlInstance instance, uint32_t) { return (uint32_t)(int32_t)bevelData(instance)->MenuValue; }
+uint32_t getMenuValue(ControlInstance instance, uint32_t) {
+  return (uint32_t)(int32_t)bevelData(instance)->MenuValue;
+}
 
 void setMenuValue(ControlInstance instance, uint32_t, uint32_t value) {
   bevelData(instance)->MenuValue = (int16_t)(uint16_t)value;
@@ -240,8 +242,7 @@ const char* const captionAlignEntries[] = {"=#484", "=#485", "=#486", "=#487"};
 const char* const captionPlacementEntries[] = {"=#488", "=#489", "=#490", "=#491", "=#492", "=#493"};
 const char* const iconAlignEntries[] = {"=#474", "=#475", "=#476", "=#477", "=#478",
                                         "=#479", "=#480", "=#481", "=#482", "=#483"};
-const char* const bevelEntries[] = {"=#468", "=#469", "=#470", "=#241",
-                                    "=#240", "=#242", "=#243", "=#244"};
+const char* const bevelEntries[] = {"=#468", "=#469", "=#470", "=#241", "=#240", "=#242", "=#243", "=#244"};
 const char* const hasMenuEntries[] = {"=#494", "=#495", "=#496"};
 const char* const buttonTypeEntries[] = {"=#471", "=#472", "=#473"};
 
@@ -255,8 +256,7 @@ const char* const buttonTypeEntries[] = {"=#471", "=#472", "=#473"};
 PropertyRecord bevelButtonProperties[19] = {
     {"Appearance", "Caption", "String", 0, OWN(getCaption), OWN(setCaption), 0, 0, NOENUM},
     {"Appearance", "CaptionAlign", "Integer", 1, STD, OWN(setLayoutField), 24, 0, ENUM(captionAlignEntries)},
-    {"Appearance", "CaptionPlacement", "Integer", 1, STD, OWN(setLayoutField), 28, 0,
-     ENUM(captionPlacementEntries)},
+    {"Appearance", "CaptionPlacement", "Integer", 1, STD, OWN(setLayoutField), 28, 0, ENUM(captionPlacementEntries)},
     {"Appearance", "CaptionDelta", "Integer", 1, STD, OWN(setLayoutField), 88, 0, NOENUM},
     {"Appearance", "Icon", "Picture", 1, STD, OWN(setIcon), 76, 0, NOENUM},
     {"Appearance", "IconAlign", "Integer", 1, STD, OWN(setLayoutField), 20, 0, ENUM(iconAlignEntries)},

@@ -28,7 +28,7 @@ struct BevelData {
   uint32_t unused0;
   HostString Caption;  // 4, as the user set it (possibly a constant's name)
   uint32_t unused8;
-  int32_t HasMenu;           // 12: 0 none, 1 opens below, 2 opens to the right
+  int32_t HasMenu;  // 12: 0 none, 1 opens below, 2 opens to the right
   uint32_t unused16;
   int32_t IconAlign;         // 20
   int32_t CaptionAlign;      // 24
@@ -36,31 +36,31 @@ struct BevelData {
   int16_t MenuValue;         // 32
   uint8_t Value;             // 34
   uint8_t unused35;
-  MenuRow* rows;             // 36
-  HostString TextFont;       // 40
-  int32_t TextSize;          // 44: 0 is the default size
-  uint8_t Bold;              // 48
-  uint8_t Italic;            // 49
-  uint8_t Underline;         // 50
+  MenuRow* rows;        // 36
+  HostString TextFont;  // 40
+  int32_t TextSize;     // 44: 0 is the default size
+  uint8_t Bold;         // 48
+  uint8_t Italic;       // 49
+  uint8_t Underline;    // 50
   uint8_t unused51;
   uint8_t iconDescription[24];  // 52: filled by the host while an icon is held
-  HostPicture Icon;          // 76
-  int32_t IconDX;            // 80
-  int32_t IconDY;            // 84
-  int32_t CaptionDelta;      // 88
-  int32_t Bevel;             // 92
+  HostPicture Icon;             // 76
+  int32_t IconDX;               // 80
+  int32_t IconDY;               // 84
+  int32_t CaptionDelta;         // 88
+  int32_t Bevel;                // 92
   uint32_t unused96[3];
-  int32_t ButtonType;        // 108: 0 push, 1 toggle, 2 sticky
-  uint8_t AcceptFocus;       // 112
-  uint8_t focused;           // 113
+  int32_t ButtonType;   // 108: 0 push, 1 toggle, 2 sticky
+  uint8_t AcceptFocus;  // 112
+  uint8_t focused;      // 113
   uint8_t unused114[2];
   ReceiverEntry* receivers;  // 116, newest first
   uint8_t pressed;           // 120
   uint8_t hot;               // 121
   uint8_t userTracking;      // 122
   // Plugin-private state in bytes the host never reads.
-  uint8_t ownPress;          // 123: the current press was taken by the button itself
-  uint32_t notifying;        // 124: notifications of the receivers under way
+  uint8_t ownPress;    // 123: the current press was taken by the button itself
+  uint32_t notifying;  // 124: notifications of the receivers under way
   uint8_t unused128[24];
 };
 static_assert(sizeof(BevelData) == 152, "instance data size in the definition record");
@@ -128,4 +128,10 @@ void removeActionNotificationReceiver(ControlInstance instance, HostObject recei
 void releaseReceivers(BevelData& d);
 
 // Event records by position in the table.
-enum BevelEvent { bevelMouseUpEvent = 0, bevelMouseDownEvent, bevelActionEvent, bevelGotFocusEvent, bevelLostFocusEvent };
+enum BevelEvent {
+  bevelMouseUpEvent = 0,
+  bevelMouseDownEvent,
+  bevelActionEvent,
+  bevelGotFocusEvent,
+  bevelLostFocusEvent
+};

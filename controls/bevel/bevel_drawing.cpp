@@ -33,7 +33,19 @@ QIXOstring textValue(const char* text) {
 namespace {
 
 constexpr int toolbarButtonPart = 1;
-enum ToolbarState { toolbarNormal = 1, toolbarHot = 2, toolbarPressed = 3, toolbarChecked = 5, toolbarHotChecked = 6 };
+enum ToolbarState { toolbarNormal = 1, toolbarHot, toolbarPressed, toolbarChecked = 5, toolbarHotChecked };
+
+// Where each IconAlign puts the icon on each axis: centred, or against the
+// near edge (left, top) or the far one (right, bottom), IconDX and IconDY in.
+enum IconAxis : uint8_t { centred, nearEdge, farEdge };
+struct IconPlace {
+  IconAxis x, y;
+};
+constexpr uint32_t iconAligns = 10;
+const IconPlace iconPlaces[iconAligns] = {
+    {nearEdge, centred}, {centred, centred},  {nearEdge, centred}, {farEdge, centred},  {centred, nearEdge},
+    {centred, farEdge},  {nearEdge, nearEdge}, {nearEdge, farEdge}, {farEdge, nearEdge}, {farEdge, farEdge},
+};
 
 // Bevel kinds that draw as another: 3, 5 and 6 as 0; 7 as 0 on a toggle button.
 void normaliseBevel(BevelData& d) {
@@ -258,8 +270,8 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   if (hadClip) CombineRgn(clip, clip, kept, RGN_AND);
   SelectClipRgn(dc, clip);
 
-  HFONT font = CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL, d.Italic,
-                           d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont));
+  HFONT font = CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL,
+                           d.Italic, d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont));
   HGDIOBJ keptFont = SelectObject(dc, font);
   TEXTMETRICA metrics = {};
   GetTextMetricsA(dc, &metrics);
@@ -276,17 +288,10 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   if (icon) {
     const int64_t left = I.left + (int64_t)d.IconDX, right = I.right - iw - d.IconDX;
     const int64_t top = I.top + (int64_t)d.IconDY, bottom = I.bottom - ih - d.IconDY;
-    switch (d.IconAlign) {
-      case 0: case 2: ix = left; break;
-      case 3: ix = right; break;
-      case 4: iy = top; break;
-      case 5: iy = bottom; break;
-      case 6: ix = left, iy = top; break;
-      case 7: ix = left, iy = bottom; break;
-      case 8: ix = right, iy = top; break;
-      case 9: ix = right, iy = bottom; break;
-      default: break;  // 1 and any other value: centred
-    }
+    const IconPlace place =
+        (uint32_t)d.IconAlign < iconAligns ? iconPlaces[d.IconAlign] : IconPlace{centred, centred};
+    if (place.x != centred) ix = place.x == nearEdge ? left : right;
+    if (place.y != centred) iy = place.y == nearEdge ? top : bottom;
     const int shift = d.pressed ? 1 : 0;
     const Rect destination = {to16(iy + shift), to16(ix + shift), to16(iy + ih + shift), to16(ix + iw + shift)};
     drawPicturePrimitive(dc, d.Icon, &destination, d.iconDescription[iconFlagAt]);
@@ -297,17 +302,16 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   int64_t x = I.left + (I.right - I.left - w) / 2, y = I.top + (I.bottom - I.top - a - dsc - el) / 2;
   const bool besideIcon = icon && (d.CaptionPlacement == 2 || d.CaptionPlacement == 3);
   if (icon) {
-    switch (d.CaptionPlacement) {
-      case 2: x = ix + iw + d.CaptionDelta; break;
-      case 3: x = ix - w - d.CaptionDelta; break;
-      case 4: y = iy + ih + 2; break;
-      case 5: y = iy - dsc - el - a - 2; break;
-      default: break;
-    }
+    if (d.CaptionPlacement == 2) x = ix + iw + d.CaptionDelta;  // right of the icon
+    if (d.CaptionPlacement == 3) x = ix - w - d.CaptionDelta;   // left of it
+    if (d.CaptionPlacement == 4) y = iy + ih + 2;               // below it
+    if (d.CaptionPlacement == 5) y = iy - dsc - el - a - 2;     // above it
   }
   if (!besideIcon) {
-    if (d.CaptionAlign == 0 || d.CaptionAlign == 2) x = I.left + (int64_t)d.CaptionDelta;
-    else if (d.CaptionAlign == 1) x = I.right - w - d.CaptionDelta;
+    if (d.CaptionAlign == 0 || d.CaptionAlign == 2)
+      x = I.left + (int64_t)d.CaptionDelta;
+    else if (d.CaptionAlign == 1)
+      x = I.right - w - d.CaptionDelta;
   }
   RECT textRect;
   SetRect(&textRect, to32(x), to32(y), B.right, B.bottom);

@@ -202,12 +202,7 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 // of the pressed look.
 HostBoolean bevelKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
   if (!bevelData(instance)->focused || (charCode != ' ' && charCode != '\r')) return false;
-  Rect b = {};
-  GetControlBounds(instance, &b);
-  const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
-  bevelMouseDown(instance, x, y);
-  Sleep(10);
-  bevelMouseUp(instance, x, y);
+  clickMiddle(instance, bevelMouseDown, bevelMouseUp);
   return true;
 }
 

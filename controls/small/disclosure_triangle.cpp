@@ -198,12 +198,7 @@ void triangleFocusLost(ControlInstance instance) {
 HostBoolean triangleKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
   if (!dataOfTriangle(instance)->focused) return false;
   if (charCode != ' ' && charCode != '\r') return false;
-  Rect b = {};
-  GetControlBounds(instance, &b);
-  const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
-  triangleMouseDown(instance, x, y);
-  Sleep(10);
-  triangleMouseUp(instance, x, y);
+  clickMiddle(instance, triangleMouseDown, triangleMouseUp);
   return true;
 }
 

@@ -13,6 +13,24 @@ struct SoakCase {
 
 class Soak : public ::testing::TestWithParam<SoakCase> {};
 
+// No heap block beyond what the first round left in process-wide caches, no
+// GDI object, menu or theme handle, no hold on `handles`, nothing else the
+// host counts.
+void expectNothingLeft(Host& h, size_t blocksAfterFirstRound, std::initializer_list<void*> handles) {
+  interpose::Interposer& t = h.calls();
+  EXPECT_EQ(t.liveBlocks.size(), blocksAfterFirstRound);
+  EXPECT_EQ(t.objectsCreated, t.objectsDeleted);
+  EXPECT_TRUE(t.liveObjects.empty());
+  EXPECT_TRUE(t.liveMenus.empty());
+  EXPECT_TRUE(t.openThemeHandles.empty());
+  EXPECT_EQ(t.themeLoads, t.themeReleases);
+  for (void* handle : handles) {
+    EXPECT_EQ(h.locks(handle), 0);
+    EXPECT_EQ(h.descriptionLocks(handle), 0);
+  }
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
 TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
   const SoakCase& c = GetParam();
   Host h;
@@ -41,14 +59,7 @@ TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
     // The first round may fill process-wide caches; after it nothing grows.
     if (round == 0) blocksAfterFirstRound = t.liveBlocks.size();
   }
-  EXPECT_EQ(t.liveBlocks.size(), blocksAfterFirstRound);
-  EXPECT_EQ(t.objectsCreated, t.objectsDeleted);
-  EXPECT_TRUE(t.liveObjects.empty());
-  EXPECT_TRUE(t.openThemeHandles.empty());
-  EXPECT_EQ(t.themeLoads, t.themeReleases);
-  EXPECT_EQ(h.locks(picture), 0);
-  EXPECT_EQ(h.descriptionLocks(picture), 0);
-  EXPECT_THAT(h.shutdown(), IsEmpty());
+  expectNothingLeft(h, blocksAfterFirstRound, {picture});
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, Soak,
@@ -56,7 +67,66 @@ INSTANTIATE_TEST_SUITE_P(Controls, Soak,
                                            SoakCase{"ProgressWheel", 16, 16}, SoakCase{"PopupArrow", 10, 10},
                                            SoakCase{"Placard", 64, 64}, SoakCase{"ImageWell", 32, 32},
                                            SoakCase{"DisclosureTriangle", 18, 18},
-                                           SoakCase{"LittleArrows", 13, 23}, SoakCase{"UpDownArrows", 13, 23}),
+                                           SoakCase{"LittleArrows", 13, 23}, SoakCase{"UpDownArrows", 13, 23},
+                                           SoakCase{"BevelButton", 60, 22}),
                          [](const ::testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.cls); });
+
+// The bevel button's own paths: presses of each ButtonType, menu choices,
+// space while focused, and receivers added, notified and removed.
+TEST(BevelSoak, PressesMenusAndReceiversLeaveNothingBehind) {
+  Host h;
+  h.start();
+  interpose::Interposer& t = h.calls();
+  t.tracing = false;
+  t.menuChoiceSet = true;
+  HostPicture icon = h.picture(12, 9, RGB(200, 40, 40));
+  HostObject receiver = h.receiver("R");
+  standin::Offscreen& off = h.offscreen(120, 80, 3, 4);
+  typedef void(__cdecl * ReceiverMethod)(ControlInstance, HostObject);
+  typedef void(__cdecl * RowMethod)(ControlInstance, HostString);
+  size_t blocksAfterFirstRound = 0;
+  for (int round = 0; round < 20; ++round) {
+    Control& b = h.place("BevelButton", 10, 10, 60, 22, {.stored = [&](Host& host, Control& c) {
+                           host.setHandle(c, "Caption", host.string("&Go"));
+                           host.setHandle(c, "Icon", icon);
+                           host.setInt(c, "ButtonType", round % 3);
+                           host.setInt(c, "Bevel", round % 5);
+                           host.setBool(c, "AcceptFocus", true);
+                         }});
+    b.on("Action");
+    auto add = reinterpret_cast<ReceiverMethod>(
+        h.methodEntry(b, "addActionNotificationReceiver(receiver As actionNotificationReceiver)"));
+    auto remove = reinterpret_cast<ReceiverMethod>(
+        h.methodEntry(b, "removeActionNotificationReceiver(receiver As actionNotificationReceiver)"));
+    auto addRow = reinterpret_cast<RowMethod>(h.methodEntry(b, "AddRow(text As String)"));
+    HostString row = h.string("Row");
+    h.call("rows", [&] {
+      for (int i = 0; i < 3; ++i) addRow(b.instance(), row);
+    });
+    h.focusGained(b);
+    for (int i = 0; i < 50; ++i) {
+      h.call("add", [&] { add(b.instance(), receiver); });
+      h.setInt(b, "HasMenu", 0);
+      h.paint(b);
+      h.paintOffscreen(b, off);
+      h.mouseDown(b, 15, 15);
+      h.mouseDrag(b, 200, 200);
+      h.mouseDrag(b, 15, 15);
+      h.mouseUp(b, 15, 15);
+      h.keyDown(b, ' ');
+      h.setInt(b, "HasMenu", 1 + i % 2);
+      t.menuChoice = 1000 + i % 4;  // the last is no row
+      h.mouseDown(b, 15, 15);
+      h.mouseUp(b, 15, 15);
+      h.mouseEnter(b);
+      h.mouseExit(b);
+      h.call("remove", [&] { remove(b.instance(), receiver); });
+    }
+    h.call("add", [&] { add(b.instance(), receiver); });  // left for destroy
+    h.destroy(b);
+    if (round == 0) blocksAfterFirstRound = t.liveBlocks.size();
+  }
+  expectNothingLeft(h, blocksAfterFirstRound, {icon, receiver});
+}
 
 }  // namespace

@@ -10,7 +10,8 @@ COLORREF folder(int x, int y) {
   const bool inTab = y >= 2 && y <= 4 && x >= 1 && x <= 6;
   const bool inBody = y >= 4 && y <= 13 && x >= 1 && x <= 14;
   if (!inTab && !inBody) return standin::sysColor(COLOR_BTNFACE);
-  const bool edge = (inBody && (x == 1 || x == 14 || y == 4 || y == 13)) || (inTab && !inBody && (x == 1 || x == 6 || y == 2));
+  const bool edge =
+      (inBody && (x == 1 || x == 14 || y == 4 || y == 13)) || (inTab && !inBody && (x == 1 || x == 6 || y == 2));
   if (edge) return outline;
   return inTab && y < 4 ? tab : body;
 }
@@ -50,15 +51,14 @@ GALLERY_SECTION(bevel, 5) {
   sheet.heading(sheet.themed ? "BevelButton (Bevel 4 draws the themed toolbar button)" : "BevelButton");
   for (const Look& look : {Look{"Bevel 0"}, Look{"Bevel 1", 1}, Look{"Bevel 2", 2}, Look{"Bevel 4", 4},
                            Look{"Bevel 7 (toggle)", 7}, Look{"Bevel -1", -1}}) {
-    sheet.cell(look.label, W, H, [&](standin::Host& h, int left, int top) {
-      show(h, button(h, left, top, W, H, look), look.pressed);
-    });
+    sheet.cell(look.label, W, H,
+               [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), look.pressed); });
   }
 
   for (int bevel : {0, 4}) {
     sheet.heading(std::string("States, Bevel ") + std::to_string(bevel));
-    Look states[] = {{"at rest"}, {"on (Value)"}, {"pressed"}, {"on and pressed"}, {"focused"}, {"disabled"},
-                     {"disabled, on"}};
+    Look states[] = {{"at rest"}, {"on (Value)"}, {"pressed"},     {"on and pressed"},
+                     {"focused"}, {"disabled"},   {"disabled, on"}};
     states[1].value = states[3].value = states[6].value = true;
     states[2].pressed = states[3].pressed = true;
     states[4].focused = true;
@@ -72,16 +72,17 @@ GALLERY_SECTION(bevel, 5) {
     }
   }
 
-  sheet.heading("Menu arrows: HasMenu 1 (opens below) and 2 (opens to the right); Bevel 1 and Bevel 4, enabled and disabled (off)");
+  sheet.heading(
+      "Menu arrows: HasMenu 1 (opens below) and 2 (opens to the right); on Bevel 1 and Bevel 4 (B4), "
+      "enabled and disabled (off)");
   for (int bevel : {1, 4})
     for (int hasMenu : {1, 2})
       for (bool enabled : {true, false}) {
         Look look{"", bevel, false, false, enabled, false, hasMenu, "Menu"};
-        std::string label = "HasMenu " + std::to_string(hasMenu) + (bevel == 4 ? " themed" : "") +
-                            (enabled ? "" : " off");
-        sheet.cell(label, W, H, [&](standin::Host& h, int left, int top) {
-          show(h, button(h, left, top, W, H, look), false);
-        });
+        std::string label =
+            "HasMenu " + std::to_string(hasMenu) + (bevel == 4 ? ", B4" : "") + (enabled ? "" : " off");
+        sheet.cell(label, W, H,
+                   [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), false); });
       }
 
   sheet.heading("CaptionAlign 0 to 3 (CaptionDelta 6)");
@@ -96,8 +97,8 @@ GALLERY_SECTION(bevel, 5) {
   }
 
   sheet.heading("CaptionPlacement 0 to 5 around an icon (IconAlign 1, CaptionDelta 3)");
-  const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it", "3: left of it",
-                              "4: below it", "5: above it"};
+  const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it",
+                              "3: left of it",    "4: below it",      "5: above it"};
   for (int placement = 0; placement < 6; ++placement) {
     const bool tall = placement >= 4;
     const int width = tall ? 64 : 84, height = tall ? 52 : 30;

@@ -1,0 +1,927 @@
+// BevelButton drawing: classic pixels on the real GDI, themed parts and states
+// through the trace and against Wine's own "Toolbar" drawing, the font, the
+// caption and icon placement, the menu arrows, and what bad values get.
+#include "tests/bevel/bevel_fixture.h"
+
+namespace bevel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class BevelDrawing : public BevelTest {
+ protected:
+  Control& classic(int width = 60, int height = 22, bool enabled = true) {
+    trace().themeOff = true;
+    return button(width, height, {.enabled = enabled});
+  }
+  std::vector<interpose::Call> calls(const char* name) { return trace().calls(name); }
+  // The rectangle of a DrawTextW call: left, top, right, bottom.
+  static std::vector<long> rectOf(const interpose::Call& c, size_t first) {
+    return std::vector<long>(c.args.begin() + first, c.args.begin() + first + 4);
+  }
+};
+
+// --- classic pictures -----------------------------------------------------------------
+
+TEST_F(BevelDrawing, ClassicRestingButtonIsABlackFrameAroundOneRing) {
+  Control& b = classic();
+  host.paint(b);
+  const standin::Window& w = host.mainWindow();
+  const COLORREF black = RGB(0, 0, 0), face = sysColor(COLOR_BTNFACE), light = sysColor(COLOR_BTNHIGHLIGHT),
+                 shadow = sysColor(COLOR_BTNSHADOW);
+  std::vector<PixelRun> runs = {
+      {L, T, 1, 0, 60, black},           {L, T + 21, 1, 0, 60, black},      {L, T, 0, 1, 22, black},
+      {L + 59, T, 0, 1, 22, black},      {L + 1, T + 2, 0, 1, 19, light},   {L + 1, T + 1, 1, 0, 58, light},
+      {L + 2, T + 20, 1, 0, 56, shadow}, {L + 58, T + 2, 0, 1, 19, shadow},
+  };
+  for (int y = 2; y < 20; ++y) runs.push_back({L + 2, T + y, 1, 0, 56, face});
+  EXPECT_EQ(checkRuns(w, runs), "");
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+}
+
+struct Picture {
+  const char* name;
+  int bevel;
+  bool value, enabled;
+  std::string expected;  // 12 x 10
+};
+
+// clang-format off
+const Picture pictures[] = {
+    {"bevel_0", 0, false, true,
+     rows({
+          "kkkkkkkkkkkk",
+          "khhhhhhhhhhk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khffffffffsk",
+          "khsssssssssk",
+          "kkkkkkkkkkkk"})},
+    {"bevel_1_draws_two_rings", 1, false, true,
+     rows({
+          "kkkkkkkkkkkk",
+          "khhhhhhhhhhk",
+          "khhhhhhhhhsk",
+          "khhffffffssk",
+          "khhffffffssk",
+          "khhffffffssk",
+          "khhffffffssk",
+          "khhssssssssk",
+          "khsssssssssk",
+          "kkkkkkkkkkkk"})},
+    {"negative_bevel_draws_no_ring", -3, false, true,
+     rows({
+          "kkkkkkkkkkkk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kffffffffffk",
+          "kkkkkkkkkkkk"})},
+    // On: the ring in shadow and face, the dark third line over the left and
+    // top (down to the frame's bottom row), the face in shadow.
+    {"value_pushes_it_in", 0, true, true,
+     rows({
+          "kkkkkkkkkkkk",
+          "kggggggggggk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgssssssssfk",
+          "kgfffffffffk",
+          "kgkkkkkkkkkk"})},
+    {"disabled_is_a_dark_grey_frame_whatever_the_bevel", 2, false, false,
+     rows({
+          "DDDDDDDDDDDD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DffffffffffD",
+          "DDDDDDDDDDDD"})},
+    {"disabled_and_on_has_the_shadow_face", 0, true, false,
+     rows({
+          "DDDDDDDDDDDD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DssssssssssD",
+          "DDDDDDDDDDDD"})},
+};
+// clang-format on
+
+class BevelPicture : public BevelDrawing, public ::testing::WithParamInterface<Picture> {};
+
+TEST_P(BevelPicture, ClassicLook) {
+  const Picture& p = GetParam();
+  Control& b = classic(12, 10, p.enabled);
+  host.setInt(b, "Bevel", p.bevel);
+  host.setBool(b, "Value", p.value);
+  host.paint(b);
+  EXPECT_EQ(drawing(b), p.expected);
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BevelPicture, ::testing::ValuesIn(pictures),
+                         [](const ::testing::TestParamInfo<Picture>& i) { return std::string(i.param.name); });
+
+// Focus rectangle and menu arrows on a 20 x 14 button: the dotted focus
+// rectangle three pixels inside the bounds; the large down arrow's box 10
+// pixels from the right and 6 from the bottom of the face, the right arrow's
+// 6 and 10; both filled black, or light grey when disabled.
+struct WidePicture {
+  const char* name;
+  bool focused, enabled;
+  int hasMenu;
+  std::string expected;
+};
+
+// clang-format off
+const WidePicture widePictures[] = {
+    {"focused", true, true, 0,
+     rows({
+          "kkkkkkkkkkkkkkkkkkkk",
+          "khhhhhhhhhhhhhhhhhhk",
+          "khffffffffffffffffsk",
+          "khffxfxfxfxfxfxfxfsk",
+          "khfxffffffffffffffsk",
+          "khffffffffffffffxfsk",
+          "khfxffffffffffffffsk",
+          "khffffffffffffffxfsk",
+          "khfxffffffffffffffsk",
+          "khffffffffffffffxfsk",
+          "khfxfxfxfxfxfxfxffsk",
+          "khffffffffffffffffsk",
+          "khsssssssssssssssssk",
+          "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_below", false, true, 1,
+     rows({
+          "kkkkkkkkkkkkkkkkkkkk",
+          "khhhhhhhhhhhhhhhhhhk",
+          "khffffffffffffffffsk",
+          "khffffffffffffffffsk",
+          "khffffffffffffffffsk",
+          "khffffffffffffffffsk",
+          "khffffffkkkkkkkkkfsk",
+          "khfffffffkkkkkkkffsk",
+          "khffffffffkkkkkfffsk",
+          "khfffffffffkkkffffsk",
+          "khffffffffffkfffffsk",
+          "khffffffffffffffffsk",
+          "khsssssssssssssssssk",
+          "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_right", false, true, 2,
+     rows({
+          "kkkkkkkkkkkkkkkkkkkk",
+          "khhhhhhhhhhhhhhhhhhk",
+          "khffffffffffkfffffsk",
+          "khffffffffffkkffffsk",
+          "khffffffffffkkkfffsk",
+          "khffffffffffkkkkffsk",
+          "khffffffffffkkkkkfsk",
+          "khffffffffffkkkkffsk",
+          "khffffffffffkkkfffsk",
+          "khffffffffffkkffffsk",
+          "khffffffffffkfffffsk",
+          "khffffffffffffffffsk",
+          "khsssssssssssssssssk",
+          "kkkkkkkkkkkkkkkkkkkk"})},
+    {"menu_disabled_and_focused", true, false, 1,
+     rows({
+          "DDDDDDDDDDDDDDDDDDDD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffffffffffffD",
+          "DffffffffkkkkkkkkkfD",
+          "DfffffffffkLLLLLkffD",
+          "DffffffffffkLLLkfffD",
+          "DfffffffffffkLkffffD",
+          "DffffffffffffkfffffD",
+          "DffffffffffffffffffD",
+          "DDDDDDDDDDDDDDDDDDDD"})},
+};
+// clang-format on
+
+class BevelWidePicture : public BevelDrawing, public ::testing::WithParamInterface<WidePicture> {};
+
+TEST_P(BevelWidePicture, ClassicLook) {
+  const WidePicture& p = GetParam();
+  Control& b = classic(20, 14, p.enabled);
+  host.setInt(b, "HasMenu", p.hasMenu);
+  if (p.focused) {
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+  }
+  host.paint(b);
+  EXPECT_EQ(drawing(b), p.expected);
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BevelWidePicture, ::testing::ValuesIn(widePictures),
+                         [](const ::testing::TestParamInfo<WidePicture>& i) { return std::string(i.param.name); });
+
+TEST_F(BevelDrawing, PressedLooksLikeOnAndMovesTheCaptionWhite) {
+  Control& b = classic(40, 16);
+  host.setBool(b, "Value", true);
+  host.paint(b);
+  const std::string on = drawing(b);
+  host.setBool(b, "Value", false);
+  host.mainWindow().fill(kBackground);
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  EXPECT_EQ(drawing(b), on) << "the same frame and face";
+
+  setCaption(b, "I");
+  host.mouseUp(b, L + 5, T + 5);
+  host.setBool(b, "Value", true);
+  trace().clearTrace();
+  host.paint(b);
+  ASSERT_EQ(calls("SetTextColor")[0].arg(0), (long)sysColor(COLOR_BTNTEXT));
+  const std::vector<long> onText = rectOf(calls("DrawTextW")[0], 2);
+  host.setBool(b, "Value", false);
+  trace().clearTrace();
+  host.mouseDown(b, L + 5, T + 5);
+  EXPECT_EQ(calls("SetTextColor")[0].arg(0), (long)RGB(255, 255, 255));
+  EXPECT_EQ(rectOf(calls("DrawTextW")[0], 2),
+            (std::vector<long>{onText[0] + 1, onText[1] + 1, onText[2] + 1, onText[3] + 1}));
+  EXPECT_NE(drawing(b).find('h'), std::string::npos) << "white caption pixels";
+}
+
+TEST_F(BevelDrawing, TwoBevelsInsetTheFaceClipAndCaptionByFourPixels) {
+  Control& b = classic(60, 22);
+  setCaption(b, "Go");
+  host.setInt(b, "Bevel", 2);
+  host.paint(b);
+  ASSERT_EQ(calls("FillRect").size(), 1u);
+  EXPECT_EQ(rectOf(calls("FillRect")[0], 0), (std::vector<long>{L + 4, T + 4, L + 56, T + 18}));
+  ASSERT_EQ(calls("SelectClipRgn").size(), 2u);
+  EXPECT_EQ(calls("SelectClipRgn")[0].args, (std::vector<long>{calls("SelectClipRgn")[0].arg(0), 4, 4, 56, 18}))
+      << "device coordinates: the redraw's origin is the control's corner";
+  EXPECT_EQ(calls("CreatePen").size(), 6u) << "three rings of two pens";
+  const interpose::Call extent = calls("GetTextExtentPoint32W")[0];
+  const long w = extent.arg(1);
+  const interpose::Call text = calls("DrawTextW")[0];
+  EXPECT_EQ(text.arg(2), L + 4 + (52 - w) / 2) << "centred on the inset face";
+}
+
+// A Bevel of 100 used to run its rings past the bounds once the inset
+// rectangle turned inside out; now the rings stop when it is used up, and a
+// button looks the same as with the deepest bevel that fits.
+TEST_F(BevelDrawing, RingsStopWhenTheFaceIsUsedUp) {
+  trace().themeOff = true;
+  std::vector<std::string> looks;
+  for (int32_t bevel : {9, 100, 0x7FFFFFFF}) {
+    standin::Offscreen& off = host.offscreen(120, 80, 0, 0, kBackground);
+    Control& b = button(60, 22);
+    host.setInt(b, "Bevel", bevel);
+    trace().clearTrace();
+    host.paintOffscreen(b, off);
+    EXPECT_EQ(calls("CreatePen").size(), 20u) << bevel << ": ten rings of two pens fit in 22 rows";
+    std::string look;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool inside = x >= L && x < L + 60 && y >= T && y < T + 22;
+        if (!inside) EXPECT_EQ(off.pixel(x, y), kBackground) << bevel << " at " << x << ", " << y;
+        look += inside ? bevelLegend(kBackground).letter(off.pixel(x, y)) : ' ';
+      }
+    looks.push_back(look);
+    host.destroy(b);
+  }
+  EXPECT_EQ(looks[0], looks[1]);
+  EXPECT_EQ(looks[0], looks[2]);
+}
+
+TEST_F(BevelDrawing, UnusedBevelKindsAreWrittenBack) {
+  for (auto [bevel, type, drawnBevel, drawnType] : {std::tuple<int, int, int, int>{3, 0, 0, 0},
+                                                    {5, 2, 0, 2},
+                                                    {6, 0, 0, 0},
+                                                    {7, 0, 0, 1},
+                                                    {7, 2, 0, 1},
+                                                    {4, 2, 4, 2},
+                                                    {2, 0, 2, 0}}) {
+    Control& b = classic();
+    host.setInt(b, "Bevel", bevel);
+    host.setInt(b, "ButtonType", type);
+    host.paint(b);
+    EXPECT_EQ((int)host.get(b, "Bevel"), drawnBevel) << bevel;
+    EXPECT_EQ((int)host.get(b, "ButtonType"), drawnType) << bevel;
+    host.destroy(b);
+  }
+}
+
+TEST_F(BevelDrawing, FocusRectangleThreePixelsInsideWhenEnabledAndNotPressed) {
+  struct Case {
+    bool value, pressed, enabled, drawn;
+  };
+  for (const Case& k : {Case{false, false, true, true}, Case{true, false, true, true}, Case{false, true, true, false},
+                        Case{false, false, false, false}}) {
+    Control& b = classic(30, 16, k.enabled);
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+    host.setBool(b, "Value", k.value);
+    trace().clearTrace();
+    if (k.pressed)
+      host.mouseDown(b, L + 2, T + 2);
+    else
+      host.paint(b);
+    std::vector<interpose::Call> focus = calls("DrawFocusRect");
+    ASSERT_EQ(focus.size(), k.drawn ? 1u : 0u);
+    if (k.drawn) EXPECT_EQ(focus[0].args, (std::vector<long>{L + 3, T + 3, L + 27, T + 13}));
+    host.destroy(b);
+  }
+}
+
+// --- themed -----------------------------------------------------------------------------
+
+struct ThemedCase {
+  const char* name;
+  bool pressed, value, hot;
+  long state;
+};
+
+class BevelThemedState : public BevelDrawing, public ::testing::WithParamInterface<ThemedCase> {};
+
+TEST_P(BevelThemedState, DrawsTheToolbarButtonInset) {
+  const ThemedCase& c = GetParam();
+  Control& b = button(50, 20);
+  host.setInt(b, "Bevel", 4);
+  host.setBool(b, "Value", c.value);
+  if (c.hot) host.mouseEnter(b);
+  trace().clearTrace();
+  if (c.pressed)
+    host.mouseDown(b, L + 3, T + 3);
+  else
+    host.paint(b);
+  std::vector<interpose::Call> draws = calls("DrawThemeBackground");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(std::vector<long>(draws[0].args.begin() + 1, draws[0].args.end()),
+            (std::vector<long>{1, c.state, L + 1, T + 1, L + 49, T + 19, 0}));
+  EXPECT_EQ(calls("DrawThemeParentBackground").size(), c.state == 1 ? 1u : 0u);
+  EXPECT_EQ(trace().sequence({"DrawThemeParentBackground", "DrawThemeBackground"}).back(), "DrawThemeBackground");
+  EXPECT_TRUE(calls("FrameRect").empty());
+  EXPECT_TRUE(calls("FillRect").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BevelThemedState,
+                         ::testing::Values(ThemedCase{"normal", false, false, false, 1},
+                                           ThemedCase{"hot", false, false, true, 2},
+                                           ThemedCase{"pressed", true, false, false, 3},
+                                           ThemedCase{"pressed_wins_over_on", true, true, true, 3},
+                                           ThemedCase{"on", false, true, false, 5},
+                                           ThemedCase{"on_and_hot", false, true, true, 6}),
+                         [](const ::testing::TestParamInfo<ThemedCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BevelDrawing, ThemedOnlyWithAHandleAndBevelFour) {
+  for (auto [off, bevel, themed] :
+       {std::tuple<bool, int, bool>{false, 4, true}, {false, 0, false}, {true, 4, false}}) {
+    trace().themeOff = off;
+    Control& b = button();
+    host.setInt(b, "Bevel", bevel);
+    trace().clearTrace();
+    host.paint(b);
+    EXPECT_EQ(calls("DrawThemeBackground").size(), themed ? 1u : 0u) << bevel << (off ? " off" : "");
+    EXPECT_EQ(calls("FrameRect").size(), themed ? 0u : 1u);
+    host.destroy(b);
+  }
+}
+
+TEST_F(BevelDrawing, ThemedDisabledDrawsOnlyTheEmbossedCaptionAndAGreyArrow) {
+  Control& b = button(60, 22, {.enabled = false});
+  host.setInt(b, "Bevel", 4);
+  host.setInt(b, "HasMenu", 1);
+  setCaption(b, "Off");
+  trace().clearTrace();
+  host.paint(b);
+  EXPECT_THAT(trace().sequence({"DrawThemeBackground", "DrawThemeParentBackground", "FrameRect", "FillRect",
+                                "DrawTextW", "Polygon"}),
+              ElementsAre("DrawTextW", "DrawTextW", "Polygon"));
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+  // The triangle pointing down, in light grey.
+  const long mid = T + 1 + 10;
+  EXPECT_EQ(calls("Polygon")[0].args, (std::vector<long>{L + 49, mid - 1, L + 53, mid - 1, L + 51, mid + 1}));
+  EXPECT_EQ(pixel(L + 51, mid), RGB(0xC0, 0xC0, 0xC0));
+}
+
+// Wine's theme draws the "Toolbar" button itself; the button's pixels are
+// exactly those of the part in its state, over the background.
+class BevelOnWinesTheme : public BevelDrawing {
+ protected:
+  typedef HANDLE(WINAPI* OpenFn)(HWND, LPCWSTR);
+  typedef HRESULT(WINAPI* CloseFn)(HANDLE);
+  typedef HRESULT(WINAPI* DrawFn)(HANDLE, HDC, int, int, const RECT*, const RECT*);
+  std::vector<COLORREF> reference(int state, const RECT& r) {
+    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
+    auto open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(ux, "OpenThemeData")));
+    auto close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(ux, "CloseThemeData")));
+    auto draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(ux, "DrawThemeBackground")));
+    HANDLE theme = open(nullptr, L"Toolbar");
+    EXPECT_NE(theme, nullptr);
+    const standin::Window& w = host.mainWindow();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(w.canvasDC, w.width, w.height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH back = CreateSolidBrush(kBackground);
+    RECT all = {0, 0, w.width, w.height};
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    draw(theme, dc, 1, state, &r, nullptr);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < w.height; ++y)
+      for (int x = 0; x < w.width; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    close(theme);
+    FreeLibrary(ux);
+    return out;
+  }
+};
+
+TEST_F(BevelOnWinesTheme, PressedAndOnAreTheThemesOwnParts) {
+  Control& b = button(50, 20);
+  host.setInt(b, "Bevel", 4);
+  const RECT inset = {L + 1, T + 1, L + 49, T + 19};
+  host.mouseDown(b, L + 3, T + 3);
+  const std::vector<COLORREF> pressed = reference(3, inset);
+  EXPECT_EQ(firstDifference(host.mainWindow(), pressed), "");
+  host.mouseUp(b, L + 3, T + 3);
+
+  host.mainWindow().fill(kBackground);
+  host.setBool(b, "Value", true);
+  host.paint(b);
+  EXPECT_EQ(firstDifference(host.mainWindow(), reference(5, inset)), "");
+  EXPECT_NE(firstDifference(host.mainWindow(), std::vector<COLORREF>(pressed.size(), kBackground)), "")
+      << "Wine's checked toolbar button is visible";
+}
+
+TEST_F(BevelDrawing, ParentBackgroundOfTheTabControlItStandsOn) {
+  Control& plain = button();
+  host.setInt(plain, "Bevel", 4);
+  Control& onTab = place("BevelButton", 100, 40, 50, 20, {.inTabControl = true});
+  host.setInt(onTab, "Bevel", 4);
+  trace().clearTrace();
+  host.paint(plain);
+  std::vector<interpose::Call> parent = calls("DrawThemeParentBackground");
+  ASSERT_EQ(parent.size(), 1u);
+  EXPECT_EQ(parent[0].args, (std::vector<long>{(long)plain.hwnd, 0}));
+
+  trace().clearTrace();
+  host.paint(onTab);
+  std::vector<interpose::Call> names = calls("GetClassNameA");
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back().text, "SysTabControl32");
+  EXPECT_EQ(names.back().arg(1), 255);
+  RECT tab;
+  GetWindowRect(host.mainWindow().tabControl, &tab);
+  POINT corner = {tab.left, tab.top};
+  ScreenToClient(host.mainWindow().hwnd, &corner);
+  parent = calls("DrawThemeParentBackground");
+  ASSERT_EQ(parent.size(), 1u);
+  EXPECT_EQ(parent[0].args,
+            (std::vector<long>{(long)onTab.hwnd, 1, corner.x, corner.y, corner.x + 50, corner.y + 20}));
+}
+
+// --- font and caption -------------------------------------------------------------------
+
+struct FontCase {
+  const char* textFont;
+  const char* face;
+};
+
+class BevelFontName : public BevelDrawing, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(BevelFontName, TableMapsTheNameWithoutRegardToCase) {
+  Control& b = classic();
+  host.setHandle(b, "TextFont", host.string(GetParam().textFont));
+  trace().clearTrace();
+  host.paint(b);
+  ASSERT_EQ(calls("CreateFontA").size(), 1u);
+  EXPECT_EQ(calls("CreateFontA")[0].text, GetParam().face);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BevelFontName,
+                         ::testing::Values(FontCase{"System", "MS Sans Serif"},
+                                           FontCase{"SmallSystem", "MS Sans Serif"},
+                                           FontCase{"application", "MS Sans Serif"},
+                                           FontCase{"gEnEvA", "MS Sans Serif"}, FontCase{"COURIER", "Courier New"},
+                                           FontCase{"Times", "Times New Roman"}, FontCase{"helvetica", "Arial"},
+                                           FontCase{"Osaka", "MS UI Gothic"}, FontCase{"Tahoma", "Tahoma"},
+                                           FontCase{"Genev", "Genev"}, FontCase{"Geneva ", "Geneva "},
+                                           FontCase{"Times New Roman", "Times New Roman"}, FontCase{"", ""}));
+
+TEST_F(BevelDrawing, FontIsCreatedWithExactlyTheButtonsSettings) {
+  host.charset = 128;
+  struct Case {
+    int32_t size;
+    bool bold, italic, underline;
+    long height, weight;
+  };
+  for (const Case& k : {Case{0, false, false, false, -12, 400}, Case{14, true, true, false, -14, 700},
+                        Case{9, false, false, true, -9, 400}}) {
+    Control& b = classic();
+    b.setField<int32_t>(TextSize, k.size);
+    b.setField<uint8_t>(Bold, k.bold);
+    b.setField<uint8_t>(Italic, k.italic);
+    b.setField<uint8_t>(Underline, k.underline);
+    trace().clearTrace();
+    host.paint(b);
+    ASSERT_EQ(calls("CreateFontA").size(), 1u);
+    EXPECT_EQ(calls("CreateFontA")[0].args,
+              (std::vector<long>{k.height, 0, 0, 0, k.weight, k.italic, k.underline, 0, 128, 0, 0, 0, 0}));
+    host.destroy(b);
+  }
+}
+
+TEST_F(BevelDrawing, AmpersandsAreMeasuredWithoutAndDrawnWith) {
+  struct Case {
+    const char* caption;
+    const char* measured;
+  };
+  for (const Case& k : {Case{"&Save", "Save"}, Case{"Fish && Chips", "Fish & Chips"}, Case{"A&&&B", "A&B"},
+                        Case{"End&", "End"}, Case{"No mnemonic", "No mnemonic"}}) {
+    Control& b = classic(120, 22);
+    setCaption(b, k.caption);
+    trace().clearTrace();
+    host.paint(b);
+    ASSERT_EQ(calls("GetTextExtentPoint32W").size(), 1u) << k.caption;
+    EXPECT_EQ(calls("GetTextExtentPoint32W")[0].text, k.measured);
+    ASSERT_EQ(calls("DrawTextW").size(), 1u);
+    EXPECT_EQ(calls("DrawTextW")[0].text, k.caption);
+    EXPECT_EQ(calls("DrawTextW")[0].arg(0), (long)strlen(k.caption));
+    EXPECT_EQ(calls("DrawTextW")[0].arg(1), 0x120);
+    host.destroy(b);
+  }
+}
+
+TEST_F(BevelDrawing, CaptionIsInterpretedAtEveryRedraw) {
+  host.constants["#kName"] = "First";
+  Control& b = classic();
+  setCaption(b, "#kName");
+  trace().clearTrace();
+  host.paint(b);
+  host.constants["#kName"] = "Second";
+  host.paint(b);
+  std::vector<interpose::Call> texts = calls("DrawTextW");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "First");
+  EXPECT_EQ(texts[1].text, "Second");
+}
+
+TEST_F(BevelDrawing, TextColoursByState) {
+  struct Case {
+    const char* name;
+    bool themed, enabled, pressed;
+    std::vector<long> colours;  // SetTextColor in order, the restore last
+  };
+  const long text = sysColor(COLOR_BTNTEXT), white = RGB(255, 255, 255), light = sysColor(COLOR_BTNHIGHLIGHT),
+             shadow = sysColor(COLOR_BTNSHADOW);
+  for (const Case& k :
+       {Case{"classic", false, true, false, {text}}, Case{"classic pressed", false, true, true, {white}},
+        Case{"themed pressed", true, true, true, {text}},
+        Case{"classic disabled", false, false, false, {light, shadow}},
+        Case{"themed disabled", true, false, false, {light, shadow}}}) {
+    trace().themeOff = !k.themed;
+    Control& b = button(60, 22, {.enabled = k.enabled});
+    host.setInt(b, "Bevel", 4);
+    setCaption(b, "Text");
+    trace().clearTrace();
+    if (k.pressed)
+      host.mouseDown(b, L + 2, T + 2);
+    else
+      host.paint(b);
+    std::vector<interpose::Call> set = calls("SetTextColor");
+    ASSERT_EQ(set.size(), k.colours.size() + 1) << k.name;
+    for (size_t i = 0; i < k.colours.size(); ++i) EXPECT_EQ(set[i].arg(0), k.colours[i]) << k.name;
+    std::vector<interpose::Call> draws = calls("DrawTextW");
+    ASSERT_EQ(draws.size(), k.colours.size()) << k.name;
+    if (!k.enabled)
+      EXPECT_EQ(rectOf(draws[0], 2)[0], rectOf(draws[1], 2)[0] + 1) << "the highlight copy one pixel right";
+    host.destroy(b);
+  }
+}
+
+// The 8-bit family draws with the A functions in the system code page.
+TEST_F(BevelDrawing, OnTheEightBitFamilyTheCaptionIsInTheSystemCodePage) {
+  trace().platformId = VER_PLATFORM_WIN32_WINDOWS;
+  Control& b = classic(80, 22);
+  setCaption(b,
+             "Gr\xC3\xBC\xC3\x9F"
+             "e &Ok");  // UTF-8
+  trace().clearTrace();
+  host.paint(b);
+  EXPECT_TRUE(calls("DrawTextW").empty());
+  ASSERT_EQ(calls("DrawTextA").size(), 1u);
+  char expected[32] = {};
+  WCHAR wide[32] = {};
+  MultiByteToWideChar(CP_UTF8, 0,
+                      "Gr\xC3\xBC\xC3\x9F"
+                      "e &Ok",
+                      -1, wide, 32);
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, expected, sizeof expected, nullptr, nullptr);
+  EXPECT_EQ(calls("DrawTextA")[0].text, expected);
+  EXPECT_EQ(calls("DrawTextA")[0].arg(0), (long)strlen(expected));
+  ASSERT_EQ(calls("GetTextExtentPoint32A").size(), 1u);
+  EXPECT_EQ(calls("GetTextExtentPoint32A")[0].arg(0), (long)strlen(expected) - 1);
+}
+
+// Caption and icon placement against Wine's own text extents and metrics.
+struct PlaceCase {
+  int captionAlign, captionPlacement, iconAlign;
+  bool icon;
+};
+
+class BevelPlacement : public BevelDrawing, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(BevelPlacement, CaptionAndIconLandWhereTheTablesSay) {
+  const PlaceCase& p = GetParam();
+  const int width = 100, height = 50, iw = 14, ih = 10, delta = 5, dx = 3, dy = 2;
+  Control& b = classic(width, height);
+  setCaption(b, "Wide&Text");
+  host.setInt(b, "CaptionAlign", p.captionAlign);
+  host.setInt(b, "CaptionPlacement", p.captionPlacement);
+  host.setInt(b, "CaptionDelta", delta);
+  host.setInt(b, "IconAlign", p.iconAlign);
+  host.setInt(b, "IconDX", dx);
+  host.setInt(b, "IconDY", dy);
+  if (p.icon) host.setHandle(b, "Icon", host.picture(iw, ih, RGB(10, 200, 10), 7));
+  host.clearLog();
+  trace().clearTrace();
+  host.paint(b);
+
+  // Wine's extent and metrics of the same text in the same font.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size;
+  GetTextExtentPoint32W(dc, L"WideText", 8, &size);
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  const long w = size.cx, textHeight = tm.tmAscent + tm.tmDescent + tm.tmExternalLeading;
+  const long il = L + 2, it = T + 2, ir = L + width - 2, ib = T + height - 2;  // the face inside one ring
+
+  long ix = il + (ir - il - iw) / 2, iy = it + (ib - it - ih) / 2;
+  if (p.icon) {
+    const int a = p.iconAlign;
+    if (a == 0 || a == 2 || a == 6 || a == 7) ix = il + dx;
+    if (a == 3 || a == 8 || a == 9) ix = ir - iw - dx;
+    if (a == 4 || a == 6 || a == 8) iy = it + dy;
+    if (a == 5 || a == 7 || a == 9) iy = ib - ih - dy;
+    std::vector<standin::LogEntry> pictures;
+    for (const standin::LogEntry& e : host.log)
+      if (e.kind == "picture") pictures.push_back(e);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].args,
+              (std::vector<int32_t>{(int32_t)iy, (int32_t)ix, (int32_t)(iy + ih), (int32_t)(ix + iw), 7}));
+  }
+  long x = il + (ir - il - w) / 2, y = it + (ib - it - textHeight) / 2;
+  if (p.icon && p.captionPlacement == 2) x = ix + iw + delta;
+  if (p.icon && p.captionPlacement == 3) x = ix - w - delta;
+  if (p.icon && p.captionPlacement == 4) y = iy + ih + 2;
+  if (p.icon && p.captionPlacement == 5) y = iy - textHeight - 2;
+  if (!(p.icon && (p.captionPlacement == 2 || p.captionPlacement == 3))) {
+    if (p.captionAlign == 0 || p.captionAlign == 2) x = il + delta;
+    if (p.captionAlign == 1) x = ir - w - delta;
+  }
+  ASSERT_EQ(calls("GetTextExtentPoint32W").size(), 1u);
+  EXPECT_EQ(calls("GetTextExtentPoint32W")[0].arg(1), w);
+  ASSERT_EQ(calls("DrawTextW").size(), 1u);
+  EXPECT_EQ(rectOf(calls("DrawTextW")[0], 2), (std::vector<long>{x, y, L + width, T + height}));
+}
+
+std::vector<PlaceCase> placeCases() {
+  std::vector<PlaceCase> out;
+  for (int align : {0, 1, 2, 3, -1})
+    for (int placement : {0, 1, 2, 3, 4, 5, 6}) out.push_back({align, placement, 1, true});
+  for (int iconAlign = -1; iconAlign <= 10; ++iconAlign)
+    if (iconAlign != 1) out.push_back({3, 2, iconAlign, true});  // 1 is in the first table
+  for (int iconAlign : {4, 5, 6, 9}) out.push_back({0, 5, iconAlign, true});
+  for (int placement : {2, 3, 4, 5}) out.push_back({1, placement, 3, false});  // no icon: placement ignored
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, BevelPlacement, ::testing::ValuesIn(placeCases()),
+                         [](const ::testing::TestParamInfo<PlaceCase>& i) {
+                           const PlaceCase& p = i.param;
+                           return std::string(p.icon ? "icon" : "no_icon") + "_align" +
+                                  std::to_string(p.captionAlign + 1) + "_place" + std::to_string(p.captionPlacement) +
+                                  "_iconalign" + std::to_string(p.iconAlign + 1);
+                         });
+
+// --- menu arrows ----------------------------------------------------------------------------
+
+TEST_F(BevelDrawing, ClassicMenuArrowsAreTheLargePopupGlyphs) {
+  struct Case {
+    int hasMenu;
+    std::vector<long> corners;  // I is the face inside one ring: (22, 22) to (78, 38)
+  };
+  for (const Case& k :
+       {Case{1, {68, 32, 76, 32, 72, 36}}, Case{2, {72, 28, 76, 32, 72, 36}}, Case{3, {}}, Case{-1, {}}}) {
+    Control& b = classic(60, 20);
+    host.setInt(b, "HasMenu", k.hasMenu);
+    trace().clearTrace();
+    host.paint(b);
+    std::vector<interpose::Call> polygons = calls("Polygon");
+    ASSERT_EQ(polygons.size(), k.corners.empty() ? 0u : 1u) << k.hasMenu;
+    if (!k.corners.empty()) {
+      EXPECT_EQ(polygons[0].args, k.corners);
+      EXPECT_EQ(pixel(72, 33), RGB(0, 0, 0));
+    }
+    // The arrow is drawn after the clip region is given back.
+    std::vector<std::string> order = trace().sequence({"SelectClipRgn", "Polygon"});
+    if (!k.corners.empty()) EXPECT_EQ(order.back(), "Polygon");
+    host.destroy(b);
+    host.mainWindow().fill(kBackground);
+  }
+}
+
+TEST_F(BevelDrawing, ThemedMenuArrowsAreSmallTriangles) {
+  Control& down = button(60, 22);
+  host.setInt(down, "Bevel", 4);
+  host.setInt(down, "HasMenu", 1);
+  trace().clearTrace();
+  host.paint(down);
+  const long mid = T + 1 + 10;  // I.top + (I.bottom - I.top) / 2 on the face 21..41
+  ASSERT_EQ(calls("Polygon").size(), 1u);
+  EXPECT_EQ(calls("Polygon")[0].args, (std::vector<long>{L + 49, mid - 1, L + 53, mid - 1, L + 51, mid + 1}));
+  EXPECT_EQ(pixel(L + 51, mid), RGB(0, 0, 0));
+
+  host.setInt(down, "HasMenu", 2);
+  trace().clearTrace();
+  host.paint(down);
+  ASSERT_EQ(calls("Polygon").size(), 1u);
+  EXPECT_EQ(calls("Polygon")[0].args, (std::vector<long>{L + 51, mid - 2, L + 53, mid, L + 51, mid + 2}));
+}
+
+// --- contexts ---------------------------------------------------------------------------------
+
+TEST_F(BevelDrawing, PaintAndPaintOffscreenGiveTheSamePixelsAtAnyOrigin) {
+  trace().themeOff = true;
+  HostPicture icon = host.picture(12, 8, [](int x, int y) { return RGB(x * 20, y * 30, 90); });
+  for (auto [h, v] : {std::pair<int, int>{0, 0}, {15, 7}, {-30, -12}}) {
+    host.mainWindow().fill(kBackground);
+    Control& b = button(70, 30);
+    setCaption(b, "&Offscreen");
+    host.setInt(b, "Bevel", 1);
+    host.setInt(b, "HasMenu", 1);
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+    host.setHandle(b, "Icon", icon);
+    host.setInt(b, "IconAlign", 6);
+    host.setInt(b, "CaptionPlacement", 2);
+    host.paint(b);
+    standin::Offscreen& off = host.offscreen(200, 120, h, v, kBackground);
+    host.paintOffscreen(b, off);
+    for (int y = T; y < T + 30; ++y)
+      for (int x = L; x < L + 70; ++x)
+        ASSERT_EQ(off.pixel(x - h, y - v), pixel(x, y)) << "origin " << h << ", " << v << " at " << x << ", " << y;
+    host.destroy(b);
+  }
+}
+
+TEST_F(BevelDrawing, PaintWithoutAContextDrawsIntoTheControlsOwn) {
+  Control& b = classic(12, 10);
+  host.paintNull(b);
+  EXPECT_EQ(drawing(b), pictures[0].expected);
+}
+
+TEST(BevelDrawingBare, WithoutAnOwnContextNothingIsDrawn) {
+  Host host;
+  host.without("QIXOGetControlGraphics");
+  host.start();
+  Control& b = host.place("BevelButton", L, T, 60, 22);
+  host.paintNull(b);
+  host.mouseDown(b, L + 5, T + 5);
+  host.mouseUp(b, L + 5, T + 5);
+  const standin::Window& w = host.mainWindow();
+  for (int y = 0; y < w.height; ++y)
+    for (int x = 0; x < w.width; ++x) ASSERT_EQ(w.pixel(x, y), RGB(0x12, 0x34, 0x56));
+  EXPECT_THAT(host.shutdown(), IsEmpty());
+}
+
+TEST_F(BevelDrawing, HostClipRegionNarrowsTheCaptionsClip) {
+  Control& b = classic(80, 22);
+  setCaption(b, "WWWWWWWWWWWW");
+  const RECT leftHalf = {0, 0, 40, 22};  // device coordinates
+  host.paint(b, &leftHalf);
+  EXPECT_EQ(untouchedOutside(RECT{L, T, L + 40, T + 22}), "");
+}
+
+TEST_F(BevelDrawing, WithoutTheEnabledEntryTheButtonDrawsDisabled) {
+  host.without("QIXOGetControlEnabled");
+  Control& b = classic(12, 10);
+  host.paint(b);
+  EXPECT_EQ(drawing(b), pictures[4].expected);
+}
+
+// --- bad values ---------------------------------------------------------------------------------
+
+// Values outside an enumeration draw as its fallback; nothing reaches past
+// the bounds and nothing is left behind (the host checks every callback).
+struct BadValueCase {
+  Field field;
+  int32_t fallback;  // the value that draws the same
+};
+
+class BevelBadValue : public BevelDrawing, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(BevelBadValue, DrawsAsTheFallback) {
+  trace().themeOff = true;
+  const BadValueCase& c = GetParam();
+  auto look = [&](int32_t value) {
+    standin::Offscreen& off = host.offscreen(140, 80, 0, 0, kBackground);
+    Control& b = button(80, 30);
+    setCaption(b, "Odd &one");
+    host.setHandle(b, "Icon", host.picture(10, 10, RGB(200, 0, 0)));
+    host.setInt(b, "CaptionDelta", 4);
+    b.setField<int32_t>(c.field, value);
+    host.paintOffscreen(b, off);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 140; ++x) {
+        if (x < L || x >= L + 80 || y < T || y >= T + 30) EXPECT_EQ(off.pixel(x, y), kBackground) << x << ", " << y;
+        out.push_back(off.pixel(x, y));
+      }
+    host.destroy(b);
+    return out;
+  };
+  const std::vector<COLORREF> expected = look(c.fallback);
+  for (int32_t bad : {-1, 8, 10, 0x7FFFFFFF, (int32_t)0x80000000}) {
+    if (c.field == IconAlign && bad == 8) continue;  // 8 is an icon alignment
+    if (c.field == Bevel && bad > 0) continue;       // deep bevels are checked above
+    EXPECT_TRUE(look(bad) == expected) << "offset " << c.field << " = " << bad;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, BevelBadValue,
+                         ::testing::Values(BadValueCase{Bevel, -1}, BadValueCase{IconAlign, 1},
+                                           BadValueCase{CaptionAlign, 3}, BadValueCase{CaptionPlacement, 0},
+                                           BadValueCase{HasMenu, 0}, BadValueCase{ButtonType, 0}),
+                         [](const ::testing::TestParamInfo<BadValueCase>& i) {
+                           return std::to_string(i.param.field);
+                         });
+
+TEST_F(BevelDrawing, AnIconWithoutAreaIsNotDrawn) {
+  for (auto [w, h] : {std::pair<int, int>{0, 10}, {10, 0}, {-5, 10}, {10, -1}}) {
+    Control& b = classic();
+    host.setHandle(b, "Icon", host.picture(w, h, RGB(200, 0, 0)));
+    host.clearLog();
+    host.paint(b);
+    for (const standin::LogEntry& e : host.log) EXPECT_NE(e.kind, "picture") << w << " x " << h;
+    host.destroy(b);
+  }
+}
+
+TEST_F(BevelDrawing, LongAndMissingTextsDrawWithoutFault) {
+  Control& b = classic();
+  setCaption(b, std::string(5000, 'M'));
+  host.setHandle(b, "TextFont", host.string(std::string(300, 'F')));
+  trace().clearTrace();
+  host.paint(b);
+  ASSERT_EQ(calls("DrawTextW").size(), 1u);
+  EXPECT_EQ(calls("DrawTextW")[0].arg(0), 5000);
+  EXPECT_EQ(calls("CreateFontA")[0].text, std::string(300, 'F'));
+
+  host.setHandle(b, "Caption", nullptr);
+  host.setHandle(b, "TextFont", nullptr);
+  trace().clearTrace();
+  host.paint(b);
+  EXPECT_TRUE(calls("DrawTextW").empty()) << "an empty caption draws no text";
+  EXPECT_EQ(calls("CreateFontA")[0].text, "");
+}
+
+TEST_F(BevelDrawing, EmptyOrInvertedBoundsDrawNothing) {
+  trace().themeOff = true;
+  Control& b = button(60, 22);
+  setCaption(b, "Gone");
+  for (auto [w, h] : {std::pair<int, int>{0, 22}, {60, 0}, {-20, 22}, {60, -5}}) {
+    host.setBounds(b, L + 30, T + 10, w, h);
+    standin::Offscreen& off = host.offscreen(140, 80, 0, 0, kBackground);
+    host.paintOffscreen(b, off);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 140; ++x) ASSERT_EQ(off.pixel(x, y), kBackground) << w << " x " << h;
+  }
+}
+
+}  // namespace
+}  // namespace bevel
