@@ -25,7 +25,8 @@ Stage* current = nullptr;
 // --- host-service counting ----------------------------------------------------
 // The resolver of a counting stage hands out, for each host entry point, a
 // stub that counts the call and jumps on to the host's own entry, so every
-// signature passes through untouched.
+// signature passes through untouched. The host's entries are the same
+// functions for every host, so one stub per name serves them all.
 std::map<std::string, long*>& hostCounters() {
   static std::map<std::string, long*> counters;
   return counters;
@@ -370,10 +371,9 @@ void registerAll() {
     auto make = h.probe<void* (*)(const void*, uint32_t, uint32_t)>("text.make");
     auto utf16 = h.probe<void* (*)(void*)>("text.toUTF16");
     auto release = h.probe<void (*)(void*)>("text.release");
-    // Kept for the life of the stage, as a control keeps its caption.
-    static void* value = nullptr;
-    if (!value) value = make("OK", 2, standin::encodingUTF8);
-    return [=] { release(utf16(value)); };
+    // Kept while the pair runs, as a control keeps its caption.
+    std::shared_ptr<void> value(make("OK", 2, standin::encodingUTF8), release);
+    return [=] { release(utf16(value.get())); };
   });
   add("text/MultiByteToWideChar", []() -> Action {
     return [] {
