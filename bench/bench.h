@@ -26,15 +26,11 @@ struct Placed {
 };
 
 // A Windows control drawn through WM_PRINTCLIENT into a memory DC over a
-// 32-bit DIB of its size.
+// 32-bit DIB of its size (an off-screen context of the host).
 struct NativePeer {
   HWND hwnd = nullptr;
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ oldBitmap = nullptr;
-  uint32_t* bits = nullptr;
-  int width = 0, height = 0;
-  void paint() const { SendMessageW(hwnd, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT | PRF_ERASEBKGND); }
+  standin::GraphicsObject* surface = nullptr;
+  void paint() const { SendMessageW(hwnd, WM_PRINTCLIENT, (WPARAM)surface->dc, PRF_CLIENT | PRF_ERASEBKGND); }
 };
 
 enum class Look { Classic, Themed, Text };

@@ -22,24 +22,11 @@ namespace {
 
 Stage* current = nullptr;
 
-HBITMAP makeDib(int width, int height, uint32_t** bits) {
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* p = nullptr;
-  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  *bits = static_cast<uint32_t*>(p);
-  return b;
-}
-
 // --- host-service counting ----------------------------------------------------
 // The resolver of a counting stage hands out, for each host entry point, a
 // stub that counts the call and jumps on to the host's own entry, so every
-// signature passes through untouched.
+// signature passes through untouched. The host's entries are the same
+// functions for every host, so one stub per name serves them all.
 std::map<std::string, long*>& hostCounters() {
   static std::map<std::string, long*> counters;
   return counters;
@@ -120,13 +107,7 @@ void Stage::ready() {
 }
 
 Stage::~Stage() {
-  for (auto& kv : natives) {
-    NativePeer& n = kv.second;
-    SelectObject(n.dc, n.oldBitmap);
-    DeleteDC(n.dc);
-    DeleteObject(n.bitmap);
-    DestroyWindow(n.hwnd);
-  }
+  for (auto& kv : natives) DestroyWindow(kv.second.hwnd);
   DeleteObject(peerFont);
   for (const std::string& v : host.shutdown()) {
     // With the interposer taken out, the library's loads and releases are
@@ -153,16 +134,12 @@ Placed& Stage::place(const std::string& key, const std::string& cls, int width, 
 NativePeer& Stage::native(const std::string& key, const wchar_t* cls, const wchar_t* text, DWORD style, int width,
                           int height) {
   NativePeer n;
-  n.width = width;
-  n.height = height;
   n.hwnd = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height,
                            host.mainWindow().hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!n.hwnd) fprintf(stderr, "bench: cannot create a %ls window\n", cls);
   SendMessageW(n.hwnd, WM_SETFONT, (WPARAM)peerFont, FALSE);
   if (look == Look::Classic) SetWindowTheme(n.hwnd, L" ", L" ");
-  n.dc = CreateCompatibleDC(nullptr);
-  n.bitmap = makeDib(width, height, &n.bits);
-  n.oldBitmap = SelectObject(n.dc, n.bitmap);
+  n.surface = &host.offscreen(width, height);
   return natives[key] = n;
 }
 
@@ -205,13 +182,6 @@ void addNative(const std::string& name, const std::string& key) {
 RECT boundsOf(const Placed& p) {
   const Rect& b = p.control->bounds;
   return RECT{b.left, b.top, b.right, b.bottom};
-}
-
-void addBare(const std::string& name, const std::string& key, std::function<void(const Placed&)> draw) {
-  add(name, [key, draw]() -> Action {
-    const Placed* p = &stage().subject(key);
-    return [p, draw] { draw(*p); };
-  });
 }
 
 // Each pass places its subjects; the bare peers and comparisons refer to them
@@ -260,31 +230,78 @@ BareWell wellOf(const Placed& p) {
   return BareWell{draw, picture, 12, 9};
 }
 
+// The bare-call peers, each drawing over the subject it stands beside.
+struct BarePeer {
+  const char* name;  // benchmark name
+  const char* key;   // the subject's key in its pass
+  void (*draw)(const Placed&);
+};
+
+const std::vector<BarePeer>& barePeers() {
+  static const std::vector<BarePeer> list = {
+      {"classic/bare BevelButton Bevel 0", "bevel0",
+       [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, false)); }},
+      {"classic/bare BevelButton Bevel 2", "bevel2",
+       [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 2, false)); }},
+      {"classic/bare Separator", "Separator", [](const Placed& p) { bareSeparator(p.dc(), boundsOf(p)); }},
+      {"classic/bare Placard", "Placard", [](const Placed& p) { barePlacard(p.dc(), boundsOf(p)); }},
+      {"classic/bare PopupArrow", "PopupArrow", [](const Placed& p) { barePopupArrow(p.dc(), boundsOf(p)); }},
+      {"classic/bare ImageWell", "ImageWell", [](const Placed& p) { bareImageWell(p.dc(), boundsOf(p), wellOf(p)); }},
+      {"classic/bare DisclosureTriangle", "DisclosureTriangle",
+       [](const Placed& p) { bareDisclosureTriangle(p.dc(), boundsOf(p)); }},
+      {"classic/bare LittleArrows", "LittleArrows", [](const Placed& p) { bareArrowsClassic(p.dc(), boundsOf(p)); }},
+      {"classic/bare ChasingArrows", "ChasingArrows", [](const Placed& p) { bareBusyFrame(p.dc(), boundsOf(p), 0); }},
+      {"themed/bare BevelButton Bevel 4", "bevel4",
+       [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, true)); }},
+      {"themed/bare LittleArrows", "LittleArrows",
+       [](const Placed& p) { bareArrowsThemed(p.dc(), boundsOf(p), spinTheme); }},
+  };
+  return list;
+}
+
 void registerAll() {
+  for (const BarePeer& b : barePeers()) {
+    const std::string key = b.key;
+    auto draw = b.draw;
+    add(b.name, [key, draw]() -> Action {
+      const Placed* p = &stage().subject(key);
+      return [p, draw] { draw(*p); };
+    });
+  }
   // Classic pass.
   for (auto [name, key] : {std::pair{"classic/BevelButton Bevel 0", "bevel0"},
                            std::pair{"classic/BevelButton Bevel 2", "bevel2"}})
     addPaint(name, key);
-  addBare("classic/bare BevelButton Bevel 0", "bevel0",
-          [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, false)); });
-  addBare("classic/bare BevelButton Bevel 2", "bevel2",
-          [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 2, false)); });
   addNative("classic/comctl32 push button", "push button");
   for (const char* cls : {"Separator", "Placard", "PopupArrow", "ImageWell", "DisclosureTriangle", "LittleArrows",
                           "UpDownArrows", "ChasingArrows", "ProgressWheel"})
     addPaint(std::string("classic/") + cls, cls);
-  addBare("classic/bare Separator", "Separator", [](const Placed& p) { bareSeparator(p.dc(), boundsOf(p)); });
-  addBare("classic/bare Placard", "Placard", [](const Placed& p) { barePlacard(p.dc(), boundsOf(p)); });
-  addBare("classic/bare PopupArrow", "PopupArrow", [](const Placed& p) { barePopupArrow(p.dc(), boundsOf(p)); });
-  addBare("classic/bare ImageWell", "ImageWell",
-          [](const Placed& p) { bareImageWell(p.dc(), boundsOf(p), wellOf(p)); });
-  addBare("classic/bare DisclosureTriangle", "DisclosureTriangle",
-          [](const Placed& p) { bareDisclosureTriangle(p.dc(), boundsOf(p)); });
-  addBare("classic/bare LittleArrows", "LittleArrows",
-          [](const Placed& p) { bareArrowsClassic(p.dc(), boundsOf(p)); });
-  addBare("classic/bare ChasingArrows", "ChasingArrows",
-          [](const Placed& p) { bareBusyFrame(p.dc(), boundsOf(p), 0); });
   addNative("classic/comctl32 up-down", "up-down");
+
+  // The host services one Bevel 0 redraw asks for, alone: the stand-in
+  // host's share of the redraw's time beyond its bare calls.
+  add("classic/host services of a Bevel 0 redraw", []() -> Action {
+    const Placed* p = &stage().subject("bevel0");
+    Host& h = *p->control->host;
+    auto bounds = reinterpret_cast<void(__cdecl*)(ControlInstance, Rect*)>(h.resolve("GetControlBounds"));
+    auto dcOf = reinterpret_cast<HDC(__cdecl*)(GraphicsContext)>(h.resolve("QIXOGraphicsDC"));
+    auto enabled = reinterpret_cast<uint32_t(__cdecl*)(ControlInstance)>(h.resolve("QIXOGetControlEnabled"));
+    auto interpret = reinterpret_cast<HostString(__cdecl*)(HostString)>(h.resolve("PluginInterpretConstantValue"));
+    auto encoding = reinterpret_cast<uint32_t(__cdecl*)(HostString)>(h.resolve("QIXOGetStringEncoding"));
+    auto unlock = reinterpret_cast<void(__cdecl*)(HostString)>(h.resolve("QIXOUnlockString"));
+    auto charset = reinterpret_cast<int32_t(__cdecl*)()>(h.resolve("QIXOGetWin32Charset"));
+    return [=] {
+      ControlInstance instance = p->control->instance();
+      Rect r;
+      bounds(instance, &r);
+      HostString text = interpret(p->control->field<HostString>(4));  // Caption
+      benchmark::DoNotOptimize(encoding(text));
+      unlock(text);
+      benchmark::DoNotOptimize(dcOf(p->context));
+      benchmark::DoNotOptimize(enabled(instance));
+      benchmark::DoNotOptimize(charset());
+    };
+  });
 
   // The idle step draws one frame into the control's own graphics context,
   // which the host lends for it: the peer takes its context the same way.
@@ -316,13 +333,22 @@ void registerAll() {
 
   // Themed pass.
   addPaint("themed/BevelButton Bevel 4", "bevel4");
-  addBare("themed/bare BevelButton Bevel 4", "bevel4",
-          [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, true)); });
   addNative("themed/comctl32 push button", "push button");
+  // The two theme calls of a themed redraw at rest, alone.
+  add("themed/DrawThemeParentBackground", []() -> Action {
+    const Placed* p = &stage().subject("bevel4");
+    return [p] { DrawThemeParentBackground(p->control->hwnd, p->dc(), nullptr); };
+  });
+  add("themed/DrawThemeBackground", []() -> Action {
+    const Placed* p = &stage().subject("bevel4");
+    return [p] {
+      RECT face = boundsOf(*p);
+      InflateRect(&face, -1, -1);
+      DrawThemeBackground(toolbarTheme, p->dc(), 1, 1, &face, nullptr);
+    };
+  });
   addPaint("themed/LittleArrows", "LittleArrows");
   addPaint("themed/UpDownArrows", "UpDownArrows");
-  addBare("themed/bare LittleArrows", "LittleArrows",
-          [](const Placed& p) { bareArrowsThemed(p.dc(), boundsOf(p), spinTheme); });
   addNative("themed/comctl32 up-down", "up-down");
 
   // Text pass: the caption's conversion as a redraw makes it, from the host
@@ -345,10 +371,9 @@ void registerAll() {
     auto make = h.probe<void* (*)(const void*, uint32_t, uint32_t)>("text.make");
     auto utf16 = h.probe<void* (*)(void*)>("text.toUTF16");
     auto release = h.probe<void (*)(void*)>("text.release");
-    // Kept for the life of the stage, as a control keeps its caption.
-    static void* value = nullptr;
-    if (!value) value = make("OK", 2, standin::encodingUTF8);
-    return [=] { release(utf16(value)); };
+    // Kept while the pair runs, as a control keeps its caption.
+    std::shared_ptr<void> value(make("OK", 2, standin::encodingUTF8), release);
+    return [=] { release(utf16(value.get())); };
   });
   add("text/MultiByteToWideChar", []() -> Action {
     return [] {
@@ -391,10 +416,22 @@ std::vector<Comparison> comparisons() {
        "classic/bare BevelButton Bevel 2", 1.05},
       {"BevelButton Bevel 2 vs push button", "classic/bevel2", "classic/BevelButton Bevel 2",
        "classic/comctl32 push button", 0},
+      {"host services of a Bevel 0 redraw vs its bare calls", "", "classic/host services of a Bevel 0 redraw",
+       "classic/bare BevelButton Bevel 0", 0},
+      {"bare calls of Bevel 0 vs push button", "", "classic/bare BevelButton Bevel 0", "classic/comctl32 push button",
+       0},
+      {"bare calls of Bevel 2 vs push button", "", "classic/bare BevelButton Bevel 2", "classic/comctl32 push button",
+       0},
       {"BevelButton themed vs push button", "themed/bevel4", "themed/BevelButton Bevel 4",
        "themed/comctl32 push button", 0.55},
       {"BevelButton themed vs bare calls", "themed/bevel4", "themed/BevelButton Bevel 4",
        "themed/bare BevelButton Bevel 4", 1.05},
+      {"bare calls of themed button vs push button", "", "themed/bare BevelButton Bevel 4",
+       "themed/comctl32 push button", 0},
+      {"its DrawThemeBackground alone vs push button", "", "themed/DrawThemeBackground",
+       "themed/comctl32 push button", 0},
+      {"its DrawThemeParentBackground alone vs push button", "", "themed/DrawThemeParentBackground",
+       "themed/comctl32 push button", 0},
       {"LittleArrows vs up-down, classic", "classic/LittleArrows", "classic/LittleArrows", "classic/comctl32 up-down",
        0.25},
       {"UpDownArrows vs up-down, classic", "classic/UpDownArrows", "classic/UpDownArrows", "classic/comctl32 up-down",
@@ -426,14 +463,8 @@ std::vector<Comparison> comparisons() {
   };
 }
 
-// Which bare peer draws what its control draws: the control's picture and
+// Whether a bare peer draws what its control draws: the control's picture and
 // the peer's, each on a sentinel fill, must be equal.
-struct PictureCheck {
-  const char* subject;  // key
-  const char* bare;     // benchmark name
-  std::function<void(const Placed&)> draw;
-};
-
 std::vector<uint32_t> pictureOf(const Placed& p, const std::function<void()>& draw) {
   GdiFlush();
   uint32_t* bits = p.context->bits;
@@ -648,45 +679,21 @@ int run(const std::string& folder, int argc, char** argv) {
     Stage st(pass.look, pass.look == Look::Text ? Purpose::Text : Purpose::Measure);
     pass.setUp(st);
     st.ready();
-    if (pass.look == Look::Themed) {
-      for (auto& kv : st.natives)
-        if (!GetWindowTheme(kv.second.hwnd))
-          results.notes.push_back("themed " + kv.first + " has no theme: comctl32 version 6 is not in use");
+    // The peers draw as the pass says: with the visual style (which only
+    // comctl32 version 6 gives them) or classic.
+    for (auto& kv : st.natives) {
+      const bool themed = GetWindowTheme(kv.second.hwnd) != nullptr;
+      if (themed != (pass.look == Look::Themed))
+        results.notes.push_back(pass.prefix + kv.first + (themed ? " draws themed" : " draws without a theme"));
     }
-    // Pictures: every bare peer against its control.
-    std::vector<PictureCheck> checks;
-    if (pass.look == Look::Classic) {
-      checks = {
-          {"bevel0", "classic/bare BevelButton Bevel 0",
-           [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, false)); }},
-          {"bevel2", "classic/bare BevelButton Bevel 2",
-           [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 2, false)); }},
-          {"Separator", "classic/bare Separator", [](const Placed& p) { bareSeparator(p.dc(), boundsOf(p)); }},
-          {"Placard", "classic/bare Placard", [](const Placed& p) { barePlacard(p.dc(), boundsOf(p)); }},
-          {"PopupArrow", "classic/bare PopupArrow", [](const Placed& p) { barePopupArrow(p.dc(), boundsOf(p)); }},
-          {"ImageWell", "classic/bare ImageWell",
-           [](const Placed& p) { bareImageWell(p.dc(), boundsOf(p), wellOf(p)); }},
-          {"DisclosureTriangle", "classic/bare DisclosureTriangle",
-           [](const Placed& p) { bareDisclosureTriangle(p.dc(), boundsOf(p)); }},
-          {"LittleArrows", "classic/bare LittleArrows",
-           [](const Placed& p) { bareArrowsClassic(p.dc(), boundsOf(p)); }},
-          {"ChasingArrows", "classic/bare ChasingArrows",
-           [](const Placed& p) { bareBusyFrame(p.dc(), boundsOf(p), 0); }},
-      };
-    } else if (pass.look == Look::Themed) {
-      checks = {
-          {"bevel4", "themed/bare BevelButton Bevel 4",
-           [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, true)); }},
-          {"LittleArrows", "themed/bare LittleArrows",
-           [](const Placed& p) { bareArrowsThemed(p.dc(), boundsOf(p), spinTheme); }},
-      };
-    }
+    // Pictures: every bare peer of the pass against its control.
     std::map<std::string, int> same;
-    for (const PictureCheck& c : checks) {
-      const Placed& p = st.subject(c.subject);
+    for (const BarePeer& b : barePeers()) {
+      if (std::string(b.name).rfind(pass.prefix, 0) != 0) continue;
+      const Placed& p = st.subject(b.key);
       std::vector<uint32_t> control = pictureOf(p, [&] { p.paint(); });
-      std::vector<uint32_t> bare = pictureOf(p, [&] { c.draw(p); });
-      same[c.bare] = control == bare;
+      std::vector<uint32_t> bare = pictureOf(p, [&] { b.draw(p); });
+      same[b.name] = control == bare;
     }
     benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + pass.prefix);
     for (auto& kv : same) results.notes.push_back(kv.first + (kv.second ? ": same picture as its control" :

@@ -103,13 +103,13 @@ void printTable(const Results& r) {
     auto trips = r.serverTrips.find(c.subject);
     char server[32] = "  ? server";
     if (trips != r.serverTrips.end()) snprintf(server, sizeof server, "%5.1f server", trips->second);
-    printf("  %-24s %3d Windows %3d host %s%s%s\n", c.subject.c_str(), windows, host, server,
+    printf("  %-28s %3d Windows %3d host %s%s%s\n", c.subject.c_str(), windows, host, server,
            unnamed.empty() ? "" : "; not in its drawing's call list: ", unnamed.c_str());
   }
   for (auto& kv : r.serverTrips)
     if (kv.first.find("comctl32") != std::string::npos || kv.first.find("push button") != std::string::npos ||
         kv.first.find("up-down") != std::string::npos)
-      printf("  %-24s                     %5.1f server\n", kv.first.c_str(), kv.second);
+      printf("  %-28s                     %5.1f server\n", kv.first.c_str(), kv.second);
   for (const std::string& n : r.notes) printf("note: %s\n", n.c_str());
 }
 
@@ -180,7 +180,7 @@ bool writeJson(const Results& r, const std::string& path) {
 // a longer bar runs to the edge, broken, with its value beside it.
 bool writeChart(const Results& r, const std::string& path) {
   const std::vector<Bar> bars = barsOf(r);
-  const int labelWidth = 360, plotWidth = 520, rowHeight = 22, top = 40, bottomMargin = 36;
+  const int labelWidth = 360, plotWidth = 520, rowHeight = 22, top = 54, bottomMargin = 36;
   const int width = labelWidth + plotWidth + 90, height = top + rowHeight * (int)bars.size() + bottomMargin;
   double scale = 1.25;
   for (const Bar& b : bars) scale = std::max(scale, std::min(2.0, std::max(b.ratio, b.goal) * 1.08));
@@ -219,6 +219,9 @@ bool writeChart(const Results& r, const std::string& path) {
   text(12, 8, width, 28, "Bevelkit: ratios against peers measured in the same run (lower is better; | is the goal)",
        DT_LEFT, RGB(30, 30, 30));
   SelectObject(dc, font);
+  text(12, 26, width - 12, 42, "green: goal met     red: goal missed     grey: a figure without a goal", DT_LEFT,
+       RGB(90, 90, 90));
+  SelectObject(dc, font);
   // Grid: a line per quarter, labelled per half.
   for (int q = 0; q <= (int)std::lround(scale * 4); ++q) {
     const double v = q / 4.0;
@@ -233,7 +236,7 @@ bool writeChart(const Results& r, const std::string& path) {
   for (size_t i = 0; i < bars.size(); ++i) {
     const Bar& b = bars[i];
     const int y = top + rowHeight * (int)i;
-    text(8, y, labelWidth - 8, y + rowHeight, b.label, DT_RIGHT, RGB(30, 30, 30));
+    text(8, y, labelWidth - 8, y + rowHeight, b.label, DT_RIGHT | DT_NOCLIP, RGB(30, 30, 30));
     COLORREF color = b.verdict == Verdict::Met      ? RGB(70, 160, 80)
                      : b.verdict == Verdict::Missed ? RGB(205, 60, 50)
                                                     : RGB(150, 150, 150);
