@@ -172,9 +172,46 @@ void drawRing(HDC dc, const RECT& I, bool pushed) {
   if (darker) DeleteObject(darker);
 }
 
+// A clip to one rectangle in device coordinates, narrowed by any clip region
+// the host has set, and the host's clip given back by restore().
+class RectClip {
+ public:
+  RectClip(HDC dc, const RECT& r) : dc_(dc), kept_(CreateRectRgn(0, 0, 0, 0)) {
+    hadClip_ = GetClipRgn(dc, kept_) == 1;
+    clip_ = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    if (hadClip_) CombineRgn(clip_, clip_, kept_, RGN_AND);
+    SelectClipRgn(dc, clip_);
+  }
+  ~RectClip() { restore(); }
+  RectClip(const RectClip&) = delete;
+  RectClip& operator=(const RectClip&) = delete;
+  void restore() {
+    if (!clip_) return;
+    SelectClipRgn(dc_, hadClip_ ? kept_ : nullptr);
+    DeleteObject(kept_);
+    DeleteObject(clip_);
+    clip_ = nullptr;
+  }
+
+ private:
+  HDC dc_;
+  HRGN kept_;
+  HRGN clip_ = nullptr;
+  bool hadClip_ = false;
+};
+
+// `r` in device coordinates: a redraw's device origin is the control's
+// corner, an off-screen context's is not moved.
+RECT toDevice(RECT r, const RECT& B, bool offscreen) {
+  if (!offscreen) OffsetRect(&r, -B.left, -B.top);
+  return r;
+}
+
 // Behind a themed button at rest: the background of the tab control it stands
-// on, or of its parent when there is none.
-void drawParentBackground(ControlInstance instance, HDC dc, const RECT& B) {
+// on, or of its parent when there is none. The parent paints its whole
+// background, so it is clipped to the button's bounds.
+void drawParentBackground(ControlInstance instance, HDC dc, const RECT& B, bool offscreen) {
+  RectClip clip(dc, toDevice(B, B, offscreen));
   HWND control = QIXOGetControlHandle(instance);
   HWND tab = nullptr;
   for (HWND w = GetParent(control); w && !tab; w = GetParent(w)) {
@@ -245,7 +282,7 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
 
   if (enabled && themed) {
     const int state = toolbarState(d);
-    if (state == toolbarNormal) drawParentBackground(instance, dc, B);
+    if (state == toolbarNormal) drawParentBackground(instance, dc, B, offscreen);
     DrawThemeBackground(toolbarTheme.handle, dc, toolbarButtonPart, state, &I, nullptr);
   } else if (enabled) {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -259,16 +296,8 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   if (!enabled && !themed) FrameRect(dc, &B, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
   if (!themed) FillRect(dc, &I, face);
 
-  // Clip to the face, in device coordinates: a redraw's device origin is the
-  // control's corner, an off-screen context's is not moved. A clip region the
-  // host has set narrows it.
-  HRGN kept = CreateRectRgn(0, 0, 0, 0);
-  const bool hadClip = GetClipRgn(dc, kept) == 1;
-  RECT clipRect = I;
-  if (!offscreen) OffsetRect(&clipRect, -B.left, -B.top);
-  HRGN clip = CreateRectRgn(clipRect.left, clipRect.top, clipRect.right, clipRect.bottom);
-  if (hadClip) CombineRgn(clip, clip, kept, RGN_AND);
-  SelectClipRgn(dc, clip);
+  // The icon and caption are clipped to the face.
+  RectClip clip(dc, toDevice(I, B, offscreen));
 
   HFONT font = CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL,
                            d.Italic, d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont));
@@ -341,9 +370,7 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   SetTextAlign(dc, keptAlign);
   SetBkMode(dc, keptMode);
   SetTextColor(dc, keptColor);
-  SelectClipRgn(dc, hadClip ? kept : nullptr);
-  DeleteObject(kept);
-  DeleteObject(clip);
+  clip.restore();
 
   drawMenuArrow(instance, graphics.get(), dc, d, I, themed, enabled);
 

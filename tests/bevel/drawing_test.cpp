@@ -482,6 +482,14 @@ TEST_F(BevelDrawing, ParentBackgroundOfTheTabControlItStandsOn) {
   std::vector<interpose::Call> parent = calls("DrawThemeParentBackground");
   ASSERT_EQ(parent.size(), 1u);
   EXPECT_EQ(parent[0].args, (std::vector<long>{(long)plain.hwnd, 0}));
+  // The parent paints its whole background: it is clipped to the button's
+  // bounds (device coordinates), and the clip is given back after.
+  std::vector<std::string> order = trace().sequence({"SelectClipRgn", "DrawThemeParentBackground"});
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+            (std::vector<std::string>{"SelectClipRgn", "DrawThemeParentBackground", "SelectClipRgn"}));
+  const std::vector<long> clip = calls("SelectClipRgn")[0].args;
+  EXPECT_EQ(std::vector<long>(clip.begin() + 1, clip.end()), (std::vector<long>{0, 0, 60, 22}));
 
   trace().clearTrace();
   host.paint(onTab);

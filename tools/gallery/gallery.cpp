@@ -1,9 +1,12 @@
 // Renders every control section onto two sheets, classic and themed, through
-// the stand-in host, and writes them (and 4x enlarged copies) as PNG files.
+// the stand-in host: as PNG sheets (and 4x enlarged copies), or cropped into
+// one picture per cell and look for the docs.
 #include "tools/gallery/gallery.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <set>
 #include <string>
 
 // The PNG writer is third-party code: its warnings are not ours to fix.
@@ -21,8 +24,14 @@ namespace gallery {
 namespace {
 constexpr int sheetWidth = 1100;
 constexpr int sheetHeight = 1500;
+// The docs crop every cell, so their sheet is tall enough for all of them.
+constexpr int docsSheetHeight = 2200;
 constexpr int margin = 12;
 constexpr int labelHeight = 28;
+// Background kept around a control in its docs picture: less than the gap to
+// the label under the cell, so no label text is cut into it.
+constexpr int docsMargin = 3;
+constexpr int docsScale = 2;
 constexpr COLORREF background = RGB(0xE4, 0xE4, 0xE0);
 
 void drawText(standin::Window& w, int x, int y, int width, const std::string& text, bool bold) {
@@ -36,19 +45,68 @@ void drawText(standin::Window& w, int x, int y, int width, const std::string& te
   DeleteObject(font);
 }
 
-bool writePng(const std::string& path, const standin::Window& w, int height, int scale) {
-  int W = w.width * scale, Hh = height * scale;
-  std::vector<unsigned char> rgb((size_t)W * Hh * 3);
-  for (int y = 0; y < Hh; ++y)
-    for (int x = 0; x < W; ++x) {
-      COLORREF c = w.pixel(x / scale, y / scale);
-      unsigned char* p = &rgb[((size_t)y * W + x) * 3];
-      p[0] = GetRValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetBValue(c);
+// The part `r` of the window, each pixel repeated `scale` times across and down.
+Picture crop(const standin::Window& w, RECT r, int scale) {
+  Picture p;
+  p.width = (r.right - r.left) * scale;
+  p.height = (r.bottom - r.top) * scale;
+  p.rgb.resize((size_t)p.width * p.height * 3);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      COLORREF c = w.pixel(r.left + x / scale, r.top + y / scale);
+      unsigned char* px = &p.rgb[((size_t)y * p.width + x) * 3];
+      px[0] = GetRValue(c);
+      px[1] = GetGValue(c);
+      px[2] = GetBValue(c);
     }
-  return stbi_write_png(path.c_str(), W, Hh, 3, rgb.data(), W * 3) != 0;
+  return p;
 }
+
+// A file name from a label: lower-case letters and digits, words joined by
+// hyphens; a minus sign before a number is spelled out, so "Bevel -1" and
+// "Bevel 1" stay apart.
+std::string slug(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = text[i];
+    const bool minus = c == '-' && i + 1 < text.size() && isdigit((unsigned char)text[i + 1]) &&
+                       (i == 0 || text[i - 1] == ' ');
+    if (minus) {
+      if (!out.empty() && out.back() != '-') out += '-';
+      out += "minus-";
+    } else if (isalnum(c)) {
+      out += (char)tolower(c);
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+// Renders every section onto a sheet in one look, then shuts the host down and
+// hands the sheet to `use` (how many rows it filled, and its window).
+void renderSheet(bool themed, int height, std::vector<std::string>& problems,
+                 const std::function<void(const Sheet&, const standin::Window&, int used)>& use) {
+  std::sort(sections().begin(), sections().end(),
+            [](const SectionEntry& a, const SectionEntry& b) { return a.order < b.order; });
+  standin::Host host;
+  host.calls().tracing = false;
+  host.calls().themeOff = !themed;
+  host.start();
+  standin::Window& w = host.window(sheetWidth, height, background);
+  Sheet sheet{host, w, themed};
+  sheet.x = margin;
+  sheet.y = margin;
+  drawText(w, margin, sheet.y, sheetWidth - 2 * margin,
+           themed ? "Bevelkit controls, visual style on" : "Bevelkit controls, classic look", true);
+  sheet.y += 30;
+  for (const SectionEntry& s : sections()) s.fn(sheet);
+  const int used = std::min(height, sheet.y + sheet.rowHeight + labelHeight + margin);
+  for (const std::string& p : host.shutdown()) problems.push_back(p);
+  use(sheet, w, used);
+}
+
 }  // namespace
 
 std::vector<SectionEntry>& sections() {
@@ -56,7 +114,7 @@ std::vector<SectionEntry>& sections() {
   return list;
 }
 
-void Sheet::heading(const std::string& text) {
+void Sheet::heading(const std::string& text, const std::string& prefix) {
   if (x > margin) {
     y += rowHeight + labelHeight + margin;
     x = margin;
@@ -68,6 +126,7 @@ void Sheet::heading(const std::string& text) {
   FillRect(window.canvasDC, &r, line);
   DeleteObject(line);
   y += 26;
+  pictures = prefix;
 }
 
 void Sheet::cell(const std::string& label, int width, int height,
@@ -81,42 +140,59 @@ void Sheet::cell(const std::string& label, int width, int height,
   int left = x + (cellWidth - width) / 2;
   draw(host, left, y);
   drawText(window, x - 4, y + height + 3, cellWidth + 8, label, false);
+  cells.push_back({slug(pictures + " " + label), RECT{left, y, left + width, y + height}});
   x += cellWidth + margin;
   rowHeight = std::max(rowHeight, height);
 }
 
-}  // namespace gallery
-
-int main(int argc, char** argv) {
-  std::string outDir = argc > 1 ? argv[1] : ".";
-  std::sort(gallery::sections().begin(), gallery::sections().end(),
-            [](const gallery::SectionEntry& a, const gallery::SectionEntry& b) { return a.order < b.order; });
-  int status = 0;
-  for (bool themed : {false, true}) {
-    standin::Host host;
-    host.calls().tracing = false;
-    host.calls().themeOff = !themed;
-    host.start();
-    standin::Window& w = host.window(gallery::sheetWidth, gallery::sheetHeight, gallery::background);
-    gallery::Sheet sheet{host, w, themed};
-    sheet.x = gallery::margin;
-    sheet.y = gallery::margin;
-    gallery::drawText(w, gallery::margin, sheet.y, gallery::sheetWidth - 2 * gallery::margin,
-                      themed ? "Bevelkit controls, visual style on" : "Bevelkit controls, classic look", true);
-    sheet.y += 30;
-    for (const gallery::SectionEntry& s : gallery::sections()) s.fn(sheet);
-    int used = std::min(gallery::sheetHeight, sheet.y + sheet.rowHeight + gallery::labelHeight + gallery::margin);
-    std::vector<std::string> problems = host.shutdown();
-    for (const std::string& p : problems) fprintf(stderr, "gallery: %s\n", p.c_str());
-    if (!problems.empty()) status = 1;
-    std::string name = themed ? "themed" : "classic";
-    for (int scale : {1, 4}) {
-      std::string path = outDir + "/" + name + (scale == 1 ? "" : "-4x") + ".png";
-      if (!gallery::writePng(path, w, used, scale)) {
-        fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
-        status = 1;
-      }
-    }
-  }
-  return status;
+bool writePng(const std::string& path, const Picture& p) {
+  return stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
 }
+
+bool writeSheets(const std::string& outDir) {
+  bool ok = true;
+  for (bool themed : {false, true}) {
+    std::vector<std::string> problems;
+    renderSheet(themed, sheetHeight, problems, [&](const Sheet&, const standin::Window& w, int used) {
+      const std::string name = themed ? "themed" : "classic";
+      for (int scale : {1, 4}) {
+        const std::string path = outDir + "/" + name + (scale == 1 ? "" : "-4x") + ".png";
+        if (!writePng(path, crop(w, RECT{0, 0, w.width, used}, scale))) {
+          fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
+          ok = false;
+        }
+      }
+    });
+    for (const std::string& p : problems) fprintf(stderr, "gallery: %s\n", p.c_str());
+    if (!problems.empty()) ok = false;
+  }
+  return ok;
+}
+
+std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
+  std::vector<Picture> classic, themed;
+  for (bool isThemed : {false, true}) {
+    auto crops = [&](const Sheet& sheet, const standin::Window& w, int used) {
+      if (used >= docsSheetHeight) problems.push_back("the docs sheet is too short for every cell");
+      std::set<std::string> names;
+      for (const CellPlace& c : sheet.cells) {
+        if (!names.insert(c.name).second) problems.push_back("two cells are both named " + c.name);
+        RECT r = c.bounds;
+        InflateRect(&r, docsMargin, docsMargin);
+        Picture p = crop(w, r, docsScale);
+        p.name = c.name + (isThemed ? "-themed" : "-classic");
+        (isThemed ? themed : classic).push_back(std::move(p));
+      }
+    };
+    renderSheet(isThemed, docsSheetHeight, problems, crops);
+  }
+  std::vector<Picture> all = classic;
+  for (size_t i = 0; i < themed.size(); ++i) {
+    const bool same = i < classic.size() && classic[i].width == themed[i].width &&
+                      classic[i].height == themed[i].height && classic[i].rgb == themed[i].rgb;
+    if (!same) all.push_back(std::move(themed[i]));
+  }
+  return all;
+}
+
+}  // namespace gallery

@@ -10,18 +10,28 @@
 
 namespace gallery {
 
+// Where one cell's control stands on the sheet, and the name its cropped
+// picture gets in the docs: the heading's picture prefix and the label.
+struct CellPlace {
+  std::string name;
+  RECT bounds;
+};
+
 struct Sheet {
   standin::Host& host;
   standin::Window& window;
   bool themed;
-  // Starts a new row of cells under a heading.
-  void heading(const std::string& text);
+  // Starts a new row of cells under a heading; `pictures` prefixes the names
+  // of its cells' pictures in the docs.
+  void heading(const std::string& text, const std::string& pictures);
   // A cell of the given content size with a label under it; `draw` places the
   // control at (left, top) and paints it.
   void cell(const std::string& label, int width, int height,
             const std::function<void(standin::Host&, int left, int top)>& draw);
 
   int x = 0, y = 0, rowHeight = 0;
+  std::string pictures;
+  std::vector<CellPlace> cells;
 };
 
 using Section = void (*)(Sheet&);
@@ -34,6 +44,24 @@ std::vector<SectionEntry>& sections();
 struct Register {
   Register(const char* name, int order, Section fn) { sections().push_back({name, order, fn}); }
 };
+
+// A picture in memory: 8-bit red, green, blue per pixel, rows top to bottom.
+struct Picture {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// The two sheets, classic and themed, at 1:1 and enlarged four times.
+// Problems (host violations, unwritable files) go to stderr; false if any.
+bool writeSheets(const std::string& outDir);
+
+// One cropped picture per cell and look, for the docs: "<prefix>-<label>-classic"
+// and "<prefix>-<label>-themed", each the cell's control with a small margin,
+// enlarged twice. A themed picture identical to its classic one is left out.
+// Problems are added to `problems`.
+std::vector<Picture> docsPictures(std::vector<std::string>& problems);
+bool writePng(const std::string& path, const Picture& picture);
 
 }  // namespace gallery
 

@@ -48,7 +48,8 @@ void show(standin::Host& h, standin::Control& c, bool pressed) {
 
 GALLERY_SECTION(bevel, 5) {
   const int W = 76, H = 26;
-  sheet.heading(sheet.themed ? "BevelButton (Bevel 4 draws the themed toolbar button)" : "BevelButton");
+  sheet.heading(sheet.themed ? "BevelButton (Bevel 4 draws the themed toolbar button)" : "BevelButton",
+                "bevelbutton");
   for (const Look& look : {Look{"Bevel 0"}, Look{"Bevel 1", 1}, Look{"Bevel 2", 2}, Look{"Bevel 4", 4},
                            Look{"Bevel 7 (toggle)", 7}, Look{"Bevel -1", -1}}) {
     sheet.cell(look.label, W, H,
@@ -56,9 +57,10 @@ GALLERY_SECTION(bevel, 5) {
   }
 
   for (int bevel : {0, 4}) {
-    sheet.heading(std::string("States, Bevel ") + std::to_string(bevel));
-    Look states[] = {{"at rest"}, {"on (Value)"}, {"pressed"},     {"on and pressed"},
-                     {"focused"}, {"disabled"},   {"disabled, on"}};
+    sheet.heading(std::string("States, Bevel ") + std::to_string(bevel),
+                  "bevelbutton-bevel" + std::to_string(bevel));
+    Look states[] = {{"at rest"}, {"on (Value)"}, {"pressed"}, {"on and pressed"}, {"focused"}, {"disabled"},
+                     {"disabled, on"}};
     states[1].value = states[3].value = states[6].value = true;
     states[2].pressed = states[3].pressed = true;
     states[4].focused = true;
@@ -74,7 +76,8 @@ GALLERY_SECTION(bevel, 5) {
 
   sheet.heading(
       "Menu arrows: HasMenu 1 (opens below) and 2 (opens to the right); on Bevel 1 and Bevel 4 (B4), "
-      "enabled and disabled (off)");
+      "enabled and disabled (off)",
+      "bevelbutton-menu");
   for (int bevel : {1, 4})
     for (int hasMenu : {1, 2})
       for (bool enabled : {true, false}) {
@@ -85,7 +88,7 @@ GALLERY_SECTION(bevel, 5) {
                    [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), false); });
       }
 
-  sheet.heading("CaptionAlign 0 to 3 (CaptionDelta 6)");
+  sheet.heading("CaptionAlign 0 to 3 (CaptionDelta 6)", "bevelbutton-captionalign");
   for (int align = 0; align < 4; ++align) {
     const char* names[] = {"0: left", "1: right", "2: left", "3: centred"};
     sheet.cell(names[align], 90, H, [&](standin::Host& h, int left, int top) {
@@ -96,9 +99,10 @@ GALLERY_SECTION(bevel, 5) {
     });
   }
 
-  sheet.heading("CaptionPlacement 0 to 5 around an icon (IconAlign 1, CaptionDelta 3)");
-  const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it",
-                              "3: left of it",    "4: below it",      "5: above it"};
+  sheet.heading("CaptionPlacement 0 to 5 around an icon (IconAlign 1, CaptionDelta 3)",
+                "bevelbutton-captionplacement");
+  const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it", "3: left of it",
+                              "4: below it", "5: above it"};
   for (int placement = 0; placement < 6; ++placement) {
     const bool tall = placement >= 4;
     const int width = tall ? 64 : 84, height = tall ? 52 : 30;
@@ -112,7 +116,7 @@ GALLERY_SECTION(bevel, 5) {
     });
   }
 
-  sheet.heading("IconAlign with the caption right of the icon (IconDX 4)");
+  sheet.heading("IconAlign with the caption right of the icon (IconDX 4)", "bevelbutton-iconalign");
   const char* iconAligns[] = {"0: left", "3: right", "6: top left", "9: bottom right"};
   const int aligns[] = {0, 3, 6, 9};
   for (int k = 0; k < 4; ++k) {

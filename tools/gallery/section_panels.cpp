@@ -21,7 +21,7 @@ COLORREF gradient(int width, int height, int x, int y) {
 }  // namespace
 
 GALLERY_SECTION(panels, 90) {
-  sheet.heading("Placard");
+  sheet.heading("Placard", "placard");
   struct PlacardCell {
     const char* label;
     bool value, enabled;
@@ -35,7 +35,7 @@ GALLERY_SECTION(panels, 90) {
     });
   }
 
-  sheet.heading("ImageWell");
+  sheet.heading("ImageWell", "imagewell");
   sheet.cell("empty", 48, 48, [&](standin::Host& h, int left, int top) {
     auto& c = h.place("ImageWell", left, top, 48, 48);
     h.paint(c);

@@ -14,7 +14,7 @@ void focus(Host& h, Control& c) {
 }  // namespace
 
 GALLERY_SECTION(stepper, 60) {
-  sheet.heading("DisclosureTriangle");
+  sheet.heading("DisclosureTriangle", "disclosuretriangle");
   struct Triangle {
     const char* label;
     int facing;
@@ -60,7 +60,7 @@ GALLERY_SECTION(stepper, 60) {
       {"UpDownArrows focused", "UpDownArrows", true, 0, 0, true},
       {"focused, down pressed", "UpDownArrows", true, 16, 0, true},
   };
-  sheet.heading("LittleArrows and UpDownArrows");
+  sheet.heading("LittleArrows and UpDownArrows", "arrows");
   for (const Arrows& a : arrows)
     sheet.cell(a.label, 13, 23, [&](Host& h, int left, int top) {
       Control& c = h.place(a.cls, left, top, 13, 23, {.enabled = a.enabled});
