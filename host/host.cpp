@@ -779,13 +779,6 @@ Control* Host::controlOf(ControlInstance instance) const {
   return nullptr;
 }
 
-Control* Host::controlDrawingInto(HDC dc) const {
-  for (auto& o : objects_)
-    if (auto* g = dynamic_cast<GraphicsObject*>(o.get()))
-      if (g->control && !g->ended && g->dc == dc) return g->control;
-  return nullptr;
-}
-
 Control& Host::place(const std::string& className, int left, int top, int width, int height,
                      PlaceOptions options) {
   auto c = std::make_unique<Control>();

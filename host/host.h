@@ -311,8 +311,6 @@ class Host {
   struct Entries;
   void* resolve(const char* name);
   Control* controlOf(ControlInstance instance) const;
-  // The control whose redraw or own context draws into `dc` now, or null.
-  Control* controlDrawingInto(HDC dc) const;
   // A redraw or own context of control `c` (its size follows from the bounds
   // and the canvas), or an off-screen one of the given size.
   GraphicsObject* newGraphics(GraphicsObject::Mode mode, Control* c, int width = 0, int height = 0);

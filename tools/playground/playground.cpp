@@ -638,16 +638,8 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
     case WM_PRINTCLIENT:
       // A themed control asks for the background behind it (into its own
-      // context, which reaches past its bounds: only the bounds are filled, in
-      // the context's window coordinates); the window itself is painted whole
-      // from the canvas.
-      if (Control* c = host_.controlDrawingInto((HDC)wp)) {
-        POINT viewport;
-        SetViewportOrgEx((HDC)wp, 0, 0, &viewport);
-        const RECT r = c->windowsRect();
-        FillRect((HDC)wp, &r, backgroundBrush_);
-        SetViewportOrgEx((HDC)wp, viewport.x, viewport.y, nullptr);
-      } else if (WindowFromDC((HDC)wp) != hwnd) {
+      // context); the window itself is painted whole from the canvas.
+      if (WindowFromDC((HDC)wp) != hwnd) {
         RECT all = {0, 0, canvasWidth, canvasHeight};
         FillRect((HDC)wp, &all, backgroundBrush_);
       }
