@@ -1,0 +1,790 @@
+// The benchmark program. `bevelkit_bench run <folder>` measures every control's
+// redraw against its peers in three passes (classic, themed, text), each on
+// its own stand-in host, prints the table of ratios and writes results.json
+// and ratios.png into <folder>. `bevelkit_bench soak [rounds]` runs the leak
+// soak.
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "bench/bench.h"
+
+namespace bench {
+
+namespace {
+
+Stage* current = nullptr;
+
+HBITMAP makeDib(int width, int height, uint32_t** bits) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* p = nullptr;
+  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+  *bits = static_cast<uint32_t*>(p);
+  return b;
+}
+
+// --- host-service counting ----------------------------------------------------
+// The resolver of a counting stage hands out, for each host entry point, a
+// stub that counts the call and jumps on to the host's own entry, so every
+// signature passes through untouched.
+std::map<std::string, long*>& hostCounters() {
+  static std::map<std::string, long*> counters;
+  return counters;
+}
+
+void* countingStub(const std::string& name, void* target) {
+  static std::map<std::string, void*> stubs;
+  auto it = stubs.find(name);
+  if (it != stubs.end()) return it->second;
+  static uint8_t* page = nullptr;
+  static size_t used = 0;
+  if (!page || used + 16 > 65536) {
+    page = static_cast<uint8_t*>(VirtualAlloc(nullptr, 65536, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    used = 0;
+  }
+  long* counter = new long(0);
+  uint8_t* p = page + used;
+  used += 16;
+  p[0] = 0xFF;  // inc dword ptr [counter]
+  p[1] = 0x05;
+  memcpy(p + 2, &counter, 4);
+  p[6] = 0xE9;  // jmp target
+  const int32_t rel = (int32_t)(reinterpret_cast<uint8_t*>(target) - (p + 11));
+  memcpy(p + 7, &rel, 4);
+  FlushInstructionCache(GetCurrentProcess(), p, 16);
+  hostCounters()[name] = counter;
+  stubs[name] = p;
+  return p;
+}
+
+void* __cdecl countingResolver(const char* name) {
+  standin::Host* h = standin::Host::current();
+  void* real = h && name ? h->resolve(name) : nullptr;
+  return real ? countingStub(name, real) : nullptr;
+}
+
+void resetHostCounters() {
+  for (auto& kv : hostCounters()) *kv.second = 0;
+}
+
+}  // namespace
+
+// --- the stage ---------------------------------------------------------------
+
+Stage& stage() { return *current; }
+
+Stage::Stage(Look l, Purpose p)
+    : look(l), purpose(p), host(p == Purpose::Measure ? standin::Library::Product : standin::Library::Probe) {
+  current = this;
+  interpose::Interposer& calls = host.calls();
+  calls.tracing = p == Purpose::Count;
+  calls.themeOff = look == Look::Classic;
+  if (p == Purpose::Measure) {
+    host.start();
+    // Themed: nothing is faked, so the plugin calls Windows directly from its
+    // first create on.
+    if (look == Look::Themed) calls.uninstall();
+  } else {
+    host.probe("registrationList");  // loads the plugin and patches its imports
+    if (p == Purpose::Count) {
+      auto main = reinterpret_cast<void(__cdecl*)(void* (*)(const char*))>(
+          reinterpret_cast<void*>(GetProcAddress(host.module(), "QIXOPluginMain")));
+      main(&countingResolver);
+    }
+  }
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  peerFont = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+}
+
+void Stage::ready() {
+  if (purpose != Purpose::Measure || look != Look::Classic) return;
+  // The classic controls have sampled the theme (off) at their create. Take
+  // the interposer out, and load the visual-styles library once more so that
+  // its entry points are the real ones again.
+  host.calls().uninstall();
+  host.place("Separator", 0, 0, 8, 2);
+}
+
+Stage::~Stage() {
+  for (auto& kv : natives) {
+    NativePeer& n = kv.second;
+    SelectObject(n.dc, n.oldBitmap);
+    DeleteDC(n.dc);
+    DeleteObject(n.bitmap);
+    DestroyWindow(n.hwnd);
+  }
+  DeleteObject(peerFont);
+  for (const std::string& v : host.shutdown()) {
+    // With the interposer taken out, the library's loads and releases are
+    // counted only in part; the soak checks them.
+    if (purpose == Purpose::Measure && v.find("visual-styles library loaded") != std::string::npos) continue;
+    problems.push_back(v);
+  }
+  for (const std::string& p : problems) fprintf(stderr, "bench: stage problem: %s\n", p.c_str());
+  if (current == this) current = nullptr;
+}
+
+Placed& Stage::place(const std::string& key, const std::string& cls, int width, int height,
+                     const std::function<void(standin::Host&, standin::Control&)>& stored) {
+  standin::PlaceOptions options;
+  if (stored) options.stored = stored;
+  Placed p;
+  p.control = &host.place(cls, 0, 0, width, height, options);
+  p.context = host.newGraphics(standin::GraphicsObject::Redraw, p.control, width, height);
+  p.width = width;
+  p.height = height;
+  return subjects[key] = p;
+}
+
+NativePeer& Stage::native(const std::string& key, const wchar_t* cls, const wchar_t* text, DWORD style, int width,
+                          int height) {
+  NativePeer n;
+  n.width = width;
+  n.height = height;
+  n.hwnd = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height,
+                           host.mainWindow().hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!n.hwnd) fprintf(stderr, "bench: cannot create a %ls window\n", cls);
+  SendMessageW(n.hwnd, WM_SETFONT, (WPARAM)peerFont, FALSE);
+  if (look == Look::Classic) SetWindowTheme(n.hwnd, L" ", L" ");
+  n.dc = CreateCompatibleDC(nullptr);
+  n.bitmap = makeDib(width, height, &n.bits);
+  n.oldBitmap = SelectObject(n.dc, n.bitmap);
+  return natives[key] = n;
+}
+
+namespace {
+
+using standin::Control;
+using standin::Host;
+
+// --- what is measured ----------------------------------------------------------
+
+const wchar_t okText[] = L"OK";
+
+// A measured action: made from the current stage when its pair starts, then
+// called over and over.
+using Action = std::function<void()>;
+using ActionMaker = std::function<Action()>;
+
+std::map<std::string, ActionMaker>& actions() {
+  static std::map<std::string, ActionMaker> list;
+  return list;
+}
+
+void add(const std::string& name, ActionMaker make) { actions()[name] = make; }
+
+// A subject's paint slot, over and over into its kept redraw context.
+void addPaint(const std::string& name, const std::string& key) {
+  add(name, [key]() -> Action {
+    const Placed* p = &stage().subject(key);
+    return [p] { p->paint(); };
+  });
+}
+
+void addNative(const std::string& name, const std::string& key) {
+  add(name, [key]() -> Action {
+    const NativePeer* n = &stage().natives.at(key);
+    return [n] { n->paint(); };
+  });
+}
+
+RECT boundsOf(const Placed& p) {
+  const Rect& b = p.control->bounds;
+  return RECT{b.left, b.top, b.right, b.bottom};
+}
+
+void addBare(const std::string& name, const std::string& key, std::function<void(const Placed&)> draw) {
+  add(name, [key, draw]() -> Action {
+    const Placed* p = &stage().subject(key);
+    return [p, draw] { draw(*p); };
+  });
+}
+
+// Each pass places its subjects; the bare peers and comparisons refer to them
+// by key.
+struct Pass {
+  const char* prefix;
+  Look look;
+  std::function<void(Stage&)> setUp;
+};
+
+HANDLE toolbarTheme = nullptr, spinTheme = nullptr;
+
+void placeBevel(Stage& st, const std::string& key, int bevel) {
+  st.place(key, "BevelButton", 60, 22, [bevel](Host& h, Control& c) {
+    h.setHandle(c, "Caption", h.string("OK"));
+    h.setInt(c, "Bevel", bevel);
+  });
+}
+
+BareBevel bareBevelOf(const Placed& p, int bevel, bool themed) {
+  return BareBevel{bevel, themed, toolbarTheme, p.control->hwnd, okText, 2};
+}
+
+void placeSmall(Stage& st) {
+  st.place("Separator", "Separator", 64, 4);
+  st.place("Placard", "Placard", 64, 64);
+  st.place("PopupArrow", "PopupArrow", 10, 10);
+  HostPicture picture = st.host.picture(12, 9, RGB(200, 40, 40));
+  st.place("ImageWell", "ImageWell", 32, 32, [picture](Host& h, Control& c) { h.setHandle(c, "Image", picture); });
+  st.place("DisclosureTriangle", "DisclosureTriangle", 18, 18);
+  st.place("ChasingArrows", "ChasingArrows", 16, 16);
+  st.place("ProgressWheel", "ProgressWheel", 16, 16);
+}
+
+void placeArrows(Stage& st) {
+  st.place("LittleArrows", "LittleArrows", 13, 23);
+  st.place("UpDownArrows", "UpDownArrows", 13, 23);
+  st.native("up-down", UPDOWN_CLASSW, L"", UDS_ARROWKEYS, 13, 23);
+}
+
+BareWell wellOf(const Placed& p) {
+  Control& c = *p.control;
+  HostPicture picture = c.field<HostPicture>(28);
+  auto draw = reinterpret_cast<void (*)(HDC, void*, const Rect*, uint32_t)>(
+      c.host->resolve("drawPicturePrimitive"));
+  return BareWell{draw, picture, 12, 9};
+}
+
+void registerAll() {
+  // Classic pass.
+  for (auto [name, key] : {std::pair{"classic/BevelButton Bevel 0", "bevel0"},
+                           std::pair{"classic/BevelButton Bevel 2", "bevel2"}})
+    addPaint(name, key);
+  addBare("classic/bare BevelButton Bevel 0", "bevel0",
+          [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, false)); });
+  addBare("classic/bare BevelButton Bevel 2", "bevel2",
+          [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 2, false)); });
+  addNative("classic/comctl32 push button", "push button");
+  for (const char* cls : {"Separator", "Placard", "PopupArrow", "ImageWell", "DisclosureTriangle", "LittleArrows",
+                          "UpDownArrows", "ChasingArrows", "ProgressWheel"})
+    addPaint(std::string("classic/") + cls, cls);
+  addBare("classic/bare Separator", "Separator", [](const Placed& p) { bareSeparator(p.dc(), boundsOf(p)); });
+  addBare("classic/bare Placard", "Placard", [](const Placed& p) { barePlacard(p.dc(), boundsOf(p)); });
+  addBare("classic/bare PopupArrow", "PopupArrow", [](const Placed& p) { barePopupArrow(p.dc(), boundsOf(p)); });
+  addBare("classic/bare ImageWell", "ImageWell",
+          [](const Placed& p) { bareImageWell(p.dc(), boundsOf(p), wellOf(p)); });
+  addBare("classic/bare DisclosureTriangle", "DisclosureTriangle",
+          [](const Placed& p) { bareDisclosureTriangle(p.dc(), boundsOf(p)); });
+  addBare("classic/bare LittleArrows", "LittleArrows",
+          [](const Placed& p) { bareArrowsClassic(p.dc(), boundsOf(p)); });
+  addBare("classic/bare ChasingArrows", "ChasingArrows",
+          [](const Placed& p) { bareBusyFrame(p.dc(), boundsOf(p), 0); });
+  addNative("classic/comctl32 up-down", "up-down");
+
+  // The idle step draws one frame into the control's own graphics context,
+  // which the host lends for it: the peer takes its context the same way.
+  add("classic/ChasingArrows idle step", []() -> Action {
+    const Placed* p = &stage().subject("ChasingArrows");
+    return [p] {
+      p->control->host->ticks += 2;
+      p->control->record->behaviour->idle(p->control->instance());
+    };
+  });
+  add("classic/96 SetPixelV in a lent own context", []() -> Action {
+    const Placed* p = &stage().subject("ChasingArrows");
+    Host& h = *p->control->host;
+    auto graphics = reinterpret_cast<GraphicsContext(__cdecl*)(ControlInstance)>(h.resolve("QIXOGetControlGraphics"));
+    auto dcOf = reinterpret_cast<HDC(__cdecl*)(GraphicsContext)>(h.resolve("QIXOGraphicsDC"));
+    auto release = reinterpret_cast<void(__cdecl*)(HostObject)>(h.resolve("QIXOUnlockObject"));
+    auto frame = std::make_shared<unsigned>(0);
+    return [=] {
+      GraphicsContext g = graphics(p->control->instance());
+      bareBusyFrame(dcOf(g), boundsOf(*p), ++*frame % 8);
+      release(g);
+    };
+  });
+  add("classic/96 SetPixelV", []() -> Action {
+    const Placed* p = &stage().subject("ChasingArrows");
+    auto frame = std::make_shared<unsigned>(0);
+    return [=] { bareBusyFrame(p->dc(), boundsOf(*p), ++*frame % 8); };
+  });
+
+  // Themed pass.
+  addPaint("themed/BevelButton Bevel 4", "bevel4");
+  addBare("themed/bare BevelButton Bevel 4", "bevel4",
+          [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, true)); });
+  addNative("themed/comctl32 push button", "push button");
+  addPaint("themed/LittleArrows", "LittleArrows");
+  addPaint("themed/UpDownArrows", "UpDownArrows");
+  addBare("themed/bare LittleArrows", "LittleArrows",
+          [](const Placed& p) { bareArrowsThemed(p.dc(), boundsOf(p), spinTheme); });
+  addNative("themed/comctl32 up-down", "up-down");
+
+  // Text pass: the caption's conversion as a redraw makes it, from the host
+  // string's bytes to a labelled value to UTF-16, and of a value kept
+  // between calls, against one conversion by Windows.
+  add("text/caption conversion at redraw", []() -> Action {
+    Host& h = stage().host;
+    auto make = h.probe<void* (*)(const void*, uint32_t, uint32_t)>("text.make");
+    auto utf16 = h.probe<void* (*)(void*)>("text.toUTF16");
+    auto release = h.probe<void (*)(void*)>("text.release");
+    return [=] {
+      void* value = make("OK", 2, standin::encodingUTF8);
+      void* wide = utf16(value);
+      release(wide);
+      release(value);
+    };
+  });
+  add("text/caption conversion of a kept value", []() -> Action {
+    Host& h = stage().host;
+    auto make = h.probe<void* (*)(const void*, uint32_t, uint32_t)>("text.make");
+    auto utf16 = h.probe<void* (*)(void*)>("text.toUTF16");
+    auto release = h.probe<void (*)(void*)>("text.release");
+    // Kept for the life of the stage, as a control keeps its caption.
+    static void* value = nullptr;
+    if (!value) value = make("OK", 2, standin::encodingUTF8);
+    return [=] { release(utf16(value)); };
+  });
+  add("text/MultiByteToWideChar", []() -> Action {
+    return [] {
+      wchar_t out[8];
+      benchmark::DoNotOptimize(MultiByteToWideChar(CP_UTF8, 0, "OK", 2, out, 8));
+    };
+  });
+}
+
+const std::vector<Pass>& passes() {
+  static const std::vector<Pass> list = {
+      {"classic/", Look::Classic,
+       [](Stage& st) {
+         placeBevel(st, "bevel0", 0);
+         placeBevel(st, "bevel2", 2);
+         st.native("push button", L"Button", L"OK", BS_PUSHBUTTON, 60, 22);
+         placeSmall(st);
+         placeArrows(st);
+       }},
+      {"themed/", Look::Themed,
+       [](Stage& st) {
+         placeBevel(st, "bevel4", 4);
+         st.native("push button", L"Button", L"OK", BS_PUSHBUTTON, 60, 22);
+         placeArrows(st);
+         toolbarTheme = OpenThemeData(nullptr, L"Toolbar");
+         spinTheme = OpenThemeData(nullptr, L"Spin");
+       }},
+      {"text/", Look::Text, [](Stage&) {}},
+  };
+  return list;
+}
+
+std::vector<Comparison> comparisons() {
+  return {
+      {"BevelButton Bevel 0 vs push button", "classic/bevel0", "classic/BevelButton Bevel 0",
+       "classic/comctl32 push button", 0.55},
+      {"BevelButton Bevel 0 vs bare calls", "classic/bevel0", "classic/BevelButton Bevel 0",
+       "classic/bare BevelButton Bevel 0", 1.05},
+      {"BevelButton Bevel 2 vs bare calls", "classic/bevel2", "classic/BevelButton Bevel 2",
+       "classic/bare BevelButton Bevel 2", 1.05},
+      {"BevelButton Bevel 2 vs push button", "classic/bevel2", "classic/BevelButton Bevel 2",
+       "classic/comctl32 push button", 0},
+      {"BevelButton themed vs push button", "themed/bevel4", "themed/BevelButton Bevel 4",
+       "themed/comctl32 push button", 0.55},
+      {"BevelButton themed vs bare calls", "themed/bevel4", "themed/BevelButton Bevel 4",
+       "themed/bare BevelButton Bevel 4", 1.05},
+      {"LittleArrows vs up-down, classic", "classic/LittleArrows", "classic/LittleArrows", "classic/comctl32 up-down",
+       0.25},
+      {"UpDownArrows vs up-down, classic", "classic/UpDownArrows", "classic/UpDownArrows", "classic/comctl32 up-down",
+       0.25},
+      {"LittleArrows vs up-down, themed", "themed/LittleArrows", "themed/LittleArrows", "themed/comctl32 up-down", 0.9},
+      {"UpDownArrows vs up-down, themed", "themed/UpDownArrows", "themed/UpDownArrows", "themed/comctl32 up-down", 0.9},
+      {"Separator vs bare calls", "classic/Separator", "classic/Separator", "classic/bare Separator", 1.05},
+      {"Placard vs bare calls", "classic/Placard", "classic/Placard", "classic/bare Placard", 1.05},
+      {"PopupArrow vs bare calls", "classic/PopupArrow", "classic/PopupArrow", "classic/bare PopupArrow", 1.05},
+      {"ImageWell vs bare calls", "classic/ImageWell", "classic/ImageWell", "classic/bare ImageWell", 1.05},
+      {"DisclosureTriangle vs bare calls", "classic/DisclosureTriangle", "classic/DisclosureTriangle",
+       "classic/bare DisclosureTriangle", 1.05},
+      {"LittleArrows vs bare calls, classic", "classic/LittleArrows", "classic/LittleArrows",
+       "classic/bare LittleArrows", 1.05},
+      {"LittleArrows vs bare calls, themed", "themed/LittleArrows", "themed/LittleArrows", "themed/bare LittleArrows",
+       1.05},
+      {"ChasingArrows paint vs bare calls", "classic/ChasingArrows", "classic/ChasingArrows",
+       "classic/bare ChasingArrows", 1.05},
+      {"ProgressWheel paint vs bare calls", "classic/ProgressWheel", "classic/ProgressWheel",
+       "classic/bare ChasingArrows", 1.05},
+      {"busy idle step vs 96 SetPixelV", "classic/ChasingArrows", "classic/ChasingArrows idle step",
+       "classic/96 SetPixelV in a lent own context", 1.05, "both take the control's own context from the host"},
+      {"busy idle step vs 96 bare SetPixelV", "classic/ChasingArrows", "classic/ChasingArrows idle step",
+       "classic/96 SetPixelV", 0, "the host's lending of the own context included"},
+      {"caption conversion at redraw vs MultiByteToWideChar", "", "text/caption conversion at redraw",
+       "text/MultiByteToWideChar", 1.2},
+      {"conversion of a kept caption vs MultiByteToWideChar", "", "text/caption conversion of a kept value",
+       "text/MultiByteToWideChar", 0},
+  };
+}
+
+// Which bare peer draws what its control draws: the control's picture and
+// the peer's, each on a sentinel fill, must be equal.
+struct PictureCheck {
+  const char* subject;  // key
+  const char* bare;     // benchmark name
+  std::function<void(const Placed&)> draw;
+};
+
+std::vector<uint32_t> pictureOf(const Placed& p, const std::function<void()>& draw) {
+  GdiFlush();
+  uint32_t* bits = p.context->bits;
+  for (int i = 0; i < p.width * p.height; ++i) bits[i] = 0x00123456;
+  draw();
+  GdiFlush();
+  return std::vector<uint32_t>(bits, bits + p.width * p.height);
+}
+
+// --- counting pass: calls per redraw --------------------------------------------
+
+const std::set<std::string>& namedCalls(const std::string& cls) {
+  static const std::map<std::string, std::set<std::string>> named = {
+      {"BevelButton",
+       {"SetRect", "InflateRect", "OffsetRect", "GetSysColor", "CreateSolidBrush", "CreatePen", "GetStockObject",
+        "SelectObject", "DeleteObject", "FrameRect", "FillRect", "MoveToEx", "LineTo", "Polygon", "CreateRectRgn",
+        "GetClipRgn", "SelectClipRgn", "CreateFontA", "GetTextMetricsA", "GetTextExtentPoint32W",
+        "GetTextExtentPoint32A", "SetBkMode", "SetTextAlign", "SetTextColor", "DrawTextW", "DrawTextA",
+        "DrawFocusRect", "GetParent", "GetClassNameA", "GetWindowRect", "ScreenToClient", "GetVersionExA",
+        "DrawThemeBackground", "DrawThemeParentBackground", "MultiByteToWideChar", "WideCharToMultiByte", "GetACP",
+        "IsValidCodePage"}},
+      {"Separator", {"GetSysColor", "CreatePen", "SelectObject", "MoveToEx", "LineTo", "DeleteObject"}},
+      {"ChasingArrows", {"SetPixelV"}},
+      {"ProgressWheel", {"SetPixelV"}},
+      {"PopupArrow", {"GetStockObject", "SelectObject", "Polygon"}},
+      {"DisclosureTriangle",
+       {"GetSysColor", "CreateSolidBrush", "CreatePen", "SelectObject", "DeleteObject", "Polygon", "MoveToEx",
+        "LineTo", "SetRect", "InflateRect", "DrawFocusRect", "Sleep", "IsThemeActive", "DrawThemeBackground"}},
+      {"LittleArrows",
+       {"GetTickCount", "Sleep", "GetSysColor", "GetStockObject", "CreateSolidBrush", "CreatePen", "SelectObject",
+        "DeleteObject", "FrameRect", "FillRect", "MoveToEx", "LineTo", "Polygon", "SetRect", "DrawFocusRect",
+        "IsThemeActive", "DrawThemeBackground"}},
+      {"ImageWell",
+       {"SetRect", "InflateRect", "OffsetRect", "CreatePen", "GetStockObject", "SelectObject", "MoveToEx", "LineTo",
+        "DeleteObject", "FrameRect", "FillRect", "CreateRectRgn", "GetClipRgn", "SelectClipRgn"}},
+      {"Placard",
+       {"SetRect", "InflateRect", "GetSysColor", "CreateSolidBrush", "CreatePen", "GetStockObject", "SelectObject",
+        "FrameRect", "FillRect", "MoveToEx", "LineTo", "DeleteObject"}},
+  };
+  static const std::set<std::string> none;
+  std::string c = cls == "UpDownArrows" ? "LittleArrows" : cls;
+  auto it = named.find(c);
+  return it == named.end() ? none : it->second;
+}
+
+// One redraw of each subject with the trace and the host counters on.
+void countCalls(Stage& st, const std::string& prefix, Results& r) {
+  for (auto& kv : st.subjects) {
+    const Placed& p = kv.second;
+    p.paint();  // first-use look-ups out of the way
+    st.host.calls().clearTrace();
+    resetHostCounters();
+    p.paint();
+    CallCount c;
+    c.subject = prefix + kv.first;
+    const std::set<std::string>& named = namedCalls(p.control->className);
+    for (const interpose::Call& call : st.host.calls().trace) {
+      ++c.windowsCalls[call.name];
+      if (!named.count(call.name) && std::find(c.unnamed.begin(), c.unnamed.end(), call.name) == c.unnamed.end())
+        c.unnamed.push_back(call.name);
+    }
+    for (auto& h : hostCounters())
+      if (*h.second) c.hostCalls[h.first] = (int)*h.second;
+    r.calls.push_back(c);
+  }
+}
+
+int windowsCallTotal(const CallCount& c) {
+  int n = 0;
+  for (auto& kv : c.windowsCalls) n += kv.second;
+  return n;
+}
+
+// --- pairs: a control and its peer, measured in turns ------------------------------
+
+double now() {
+  static LARGE_INTEGER frequency = {};
+  if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return (double)t.QuadPart * 1e9 / (double)frequency.QuadPart;
+}
+
+double timeBlock(const Action& a, int block) {
+  const double t0 = now();
+  for (int i = 0; i < block; ++i) a();
+  return now() - t0;
+}
+
+// One iteration is a block of the subject and a block of the peer, in
+// alternating order, each block long enough for the clock; a change in the
+// machine's load between them is a matter of microseconds. The ratio is the
+// median of the blocks' ratios.
+void runPair(benchmark::State& s, const std::string& subject, const std::string& peer) {
+  const Action a = actions().at(subject)(), b = actions().at(peer)();
+  a();
+  b();
+  const double cost = std::max(timeBlock(a, 8), timeBlock(b, 8)) / 8;
+  const int block = (int)std::min(4096.0, std::max(1.0, 100000.0 / std::max(cost, 1.0)));
+  std::vector<double> ratios;
+  double sumA = 0, sumB = 0;
+  bool subjectFirst = true;
+  for (auto _ : s) {
+    double ta, tb;
+    if (subjectFirst) {
+      ta = timeBlock(a, block);
+      tb = timeBlock(b, block);
+    } else {
+      tb = timeBlock(b, block);
+      ta = timeBlock(a, block);
+    }
+    subjectFirst = !subjectFirst;
+    sumA += ta;
+    sumB += tb;
+    if (tb > 0) ratios.push_back(ta / tb);
+  }
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const double n = (double)s.iterations() * block;
+  s.counters["ratio"] = ratios[ratios.size() / 2];
+  s.counters["subject_ns"] = sumA / n;
+  s.counters["peer_ns"] = sumB / n;
+}
+
+struct PairResult {
+  double ratio = 0, ratioSpread = 0, subjectNs = 0, peerNs = 0;
+};
+
+class Collector : public benchmark::BenchmarkReporter {
+ public:
+  std::map<std::string, PairResult> pairs;
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate) continue;
+      PairResult& p = pairs[run.run_name.function_name];
+      auto counter = [&](const char* name) {
+        auto it = run.counters.find(name);
+        return it == run.counters.end() ? 0.0 : it->second.value;
+      };
+      if (run.aggregate_name == "median") {
+        p.ratio = counter("ratio");
+        p.subjectNs = counter("subject_ns");
+        p.peerNs = counter("peer_ns");
+      } else if (run.aggregate_name == "cv") {
+        p.ratioSpread = counter("ratio");
+      }
+    }
+  }
+};
+
+std::string pairName(const Comparison& c) { return c.subject.substr(0, c.subject.find('/') + 1) + c.label; }
+
+long fileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA a;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+  return (long)a.nFileSizeLow;
+}
+
+std::string exeFolder() {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string dir(exe);
+  return dir.substr(0, dir.find_last_of("\\/"));
+}
+
+// The load figures, written by bevelkit_bench_load before this program runs.
+void readLoadFigures(const std::string& folder, Results& r) {
+  FILE* f = fopen((folder + "\\load.txt").c_str(), "r");
+  if (!f) {
+    r.notes.push_back("no load figures (bevelkit_bench_load did not run)");
+    return;
+  }
+  char name[128];
+  double ns = 0, cv = 0;
+  while (fscanf(f, " %127[^\t]\t%lf\t%lf", name, &ns, &cv) == 3) r.timings[name] = Timing{ns, cv};
+  fclose(f);
+}
+
+// Requests per redraw, written by scripts/bench from the server trace.
+void readTrips(const std::string& folder, Results& r) {
+  FILE* f = fopen((folder + "\\trips.txt").c_str(), "r");
+  if (!f) return;
+  char name[128];
+  double perRedraw = 0;
+  while (fscanf(f, " %127[^\t]\t%lf", name, &perRedraw) == 2) r.serverTrips[name] = perRedraw;
+  fclose(f);
+}
+
+int run(const std::string& folder, int argc, char** argv) {
+  Results results;
+  registerAll();
+  for (const Comparison& c : comparisons()) {
+    const std::string subject = c.subject, peer = c.peer;
+    benchmark::RegisterBenchmark(pairName(c).c_str(),
+                                 [subject, peer](benchmark::State& s) { runPair(s, subject, peer); })
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  Collector collector;
+
+  for (const Pass& pass : passes()) {
+    {
+      // Counting first: calls per redraw, and whether a subject draws at all.
+      if (pass.look != Look::Text) {
+        Stage counting(pass.look, Purpose::Count);
+        pass.setUp(counting);
+        countCalls(counting, pass.prefix, results);
+        if (!counting.problems.empty()) results.notes.push_back(std::string(pass.prefix) + " counting host reported problems");
+      }
+    }
+    Stage st(pass.look, pass.look == Look::Text ? Purpose::Text : Purpose::Measure);
+    pass.setUp(st);
+    st.ready();
+    if (pass.look == Look::Themed) {
+      for (auto& kv : st.natives)
+        if (!GetWindowTheme(kv.second.hwnd))
+          results.notes.push_back("themed " + kv.first + " has no theme: comctl32 version 6 is not in use");
+    }
+    // Pictures: every bare peer against its control.
+    std::vector<PictureCheck> checks;
+    if (pass.look == Look::Classic) {
+      checks = {
+          {"bevel0", "classic/bare BevelButton Bevel 0",
+           [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, false)); }},
+          {"bevel2", "classic/bare BevelButton Bevel 2",
+           [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 2, false)); }},
+          {"Separator", "classic/bare Separator", [](const Placed& p) { bareSeparator(p.dc(), boundsOf(p)); }},
+          {"Placard", "classic/bare Placard", [](const Placed& p) { barePlacard(p.dc(), boundsOf(p)); }},
+          {"PopupArrow", "classic/bare PopupArrow", [](const Placed& p) { barePopupArrow(p.dc(), boundsOf(p)); }},
+          {"ImageWell", "classic/bare ImageWell",
+           [](const Placed& p) { bareImageWell(p.dc(), boundsOf(p), wellOf(p)); }},
+          {"DisclosureTriangle", "classic/bare DisclosureTriangle",
+           [](const Placed& p) { bareDisclosureTriangle(p.dc(), boundsOf(p)); }},
+          {"LittleArrows", "classic/bare LittleArrows",
+           [](const Placed& p) { bareArrowsClassic(p.dc(), boundsOf(p)); }},
+          {"ChasingArrows", "classic/bare ChasingArrows",
+           [](const Placed& p) { bareBusyFrame(p.dc(), boundsOf(p), 0); }},
+      };
+    } else if (pass.look == Look::Themed) {
+      checks = {
+          {"bevel4", "themed/bare BevelButton Bevel 4",
+           [](const Placed& p) { bareBevelButton(p.dc(), boundsOf(p), bareBevelOf(p, 0, true)); }},
+          {"LittleArrows", "themed/bare LittleArrows",
+           [](const Placed& p) { bareArrowsThemed(p.dc(), boundsOf(p), spinTheme); }},
+      };
+    }
+    std::map<std::string, int> same;
+    for (const PictureCheck& c : checks) {
+      const Placed& p = st.subject(c.subject);
+      std::vector<uint32_t> control = pictureOf(p, [&] { p.paint(); });
+      std::vector<uint32_t> bare = pictureOf(p, [&] { c.draw(p); });
+      same[c.bare] = control == bare;
+    }
+    benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + pass.prefix);
+    for (auto& kv : same) results.notes.push_back(kv.first + (kv.second ? ": same picture as its control" :
+                                                                           ": picture differs from its control"));
+    // Comparisons of this pass get their picture checks and pending marks.
+    for (Comparison c : comparisons()) {
+      if (c.subject.rfind(pass.prefix, 0) != 0) continue;
+      auto s = same.find(c.peer);
+      if (s != same.end()) c.samePicture = s->second;
+      results.comparisons.push_back(c);
+    }
+    // A subject whose redraw makes no Windows call draws nothing yet.
+    for (Comparison& c : results.comparisons)
+      for (const CallCount& cc : results.calls)
+        if (cc.subject == c.key && windowsCallTotal(cc) == 0) c.pending = true;
+    if (pass.look == Look::Themed) {
+      CloseThemeData(toolbarTheme);
+      CloseThemeData(spinTheme);
+    }
+  }
+
+  readLoadFigures(folder, results);
+  readTrips(folder, results);
+  results.comparisons.push_back({"plugin load and registration vs comctl32 load", "", "load/LoadLibrary + QIXOPluginMain",
+                                 "load/LoadLibrary comctl32", 0, "FreeLibrary included in both"});
+  results.dllBytes = fileSize(exeFolder() + "\\..\\bevelkit.dll");
+
+  for (Comparison& c : results.comparisons) {
+    auto pair = collector.pairs.find(pairName(c));
+    if (pair != collector.pairs.end() && pair->second.ratio > 0) {
+      c.ratio = pair->second.ratio;
+      c.spread = pair->second.ratioSpread;
+      c.subjectNs = pair->second.subjectNs;
+      c.peerNs = pair->second.peerNs;
+      c.measured = true;
+      results.timings[c.subject].ns = c.subjectNs;
+      results.timings[c.peer].ns = c.peerNs;
+      continue;
+    }
+    // The load figures come from their own program, each on its own.
+    auto s = results.timings.find(c.subject), p = results.timings.find(c.peer);
+    if (s == results.timings.end() || p == results.timings.end() || p->second.ns <= 0) continue;
+    c.subjectNs = s->second.ns;
+    c.peerNs = p->second.ns;
+    c.ratio = c.subjectNs / c.peerNs;
+    c.spread = std::max(s->second.spread, p->second.spread);
+    c.measured = true;
+  }
+  printTable(results);
+  bool ok = writeJson(results, folder + "\\results.json");
+  ok &= writeChart(results, folder + "\\ratios.png");
+  benchmark::Shutdown();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Wineserver requests per redraw: each subject and Windows peer draws 20
+// times between two atom look-ups that name it, with Wine's server trace on;
+// scripts/bench counts the requests between the names.
+int trips() {
+  constexpr int redraws = 20;
+  registerAll();
+  for (const Pass& pass : passes()) {
+    if (pass.look == Look::Text) continue;
+    Stage st(pass.look, Purpose::Measure);
+    pass.setUp(st);
+    st.ready();
+    auto between = [&](const std::string& key, const std::function<void()>& draw) {
+      draw();
+      GlobalFindAtomA(("bevelkit-begin " + std::string(pass.prefix) + key).c_str());
+      for (int i = 0; i < redraws; ++i) draw();
+      GlobalFindAtomA(("bevelkit-end " + std::string(pass.prefix) + key).c_str());
+    };
+    for (auto& kv : st.subjects) between(kv.first, [&] { kv.second.paint(); });
+    for (auto& kv : st.natives) between(kv.first, [&] { kv.second.paint(); });
+    if (pass.look == Look::Themed) {
+      CloseThemeData(toolbarTheme);
+      CloseThemeData(spinTheme);
+    }
+  }
+  return 0;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "run";
+  if (mode == "soak") return bench::soak(argc > 2 ? atol(argv[2]) : 100000);
+  if (mode == "trips") return bench::trips();
+  if (mode == "run" && argc > 2) {
+    std::string folder = argv[2];
+    // The rest are Google Benchmark's own flags.
+    std::vector<char*> args = {argv[0]};
+    for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
+    int n = (int)args.size();
+    return bench::run(folder, n, args.data());
+  }
+  fprintf(stderr, "usage: bevelkit_bench run <folder> [benchmark flags] | soak [rounds]\n");
+  return 2;
+}
