@@ -5,7 +5,8 @@
 // graphics context or no device context. Every case must end without a crash,
 // without a violation the host records (locks, GDI objects and DC state, event
 // words, Boolean results, pixels outside the bounds) and with nothing left
-// behind.
+// behind. It runs the probe build of the plugin, which traps on signed
+// overflow.
 #include <climits>
 #include <ostream>
 
@@ -218,7 +219,10 @@ TEST_P(HostileHost, LifeCycleEndsCleanly) {
   const Hostile& k = GetParam();
   for (const Unmended& u : unmended)
     if (k.cls == u.cls && u.scenarios.count(k.scenario)) GTEST_SKIP() << "UNMENDED FAULT: " << u.reason;
-  Host h;
+  // The probe build traps on signed overflow, so arithmetic that overflows on
+  // the host's values ends the program like any crash.
+  endTheProgramOnACrash("the plugin crashed, or overflowed on the host's values");
+  Host h(standin::Library::Probe);
   int32_t originH = 3, originV = 4;
   switch (k.kind) {
     case Hostile::WithoutEntry: h.without(k.name); break;
