@@ -294,10 +294,14 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
     }
   }
   if (!enabled && !themed) FrameRect(dc, &B, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
-  if (!themed) FillRect(dc, &I, face);
+  // Bounds one or two pixels thin leave no face: FillRect would fill an
+  // inverted rectangle outside them.
+  const bool hasFace = !isEmpty(I);
+  if (!themed && hasFace) FillRect(dc, &I, face);
 
   // The icon and caption are clipped to the face.
-  RectClip clip(dc, toDevice(I, B, offscreen));
+  const RECT none = {0, 0, 0, 0};
+  RectClip clip(dc, hasFace ? toDevice(I, B, offscreen) : none);
 
   HFONT font = CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL,
                            d.Italic, d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont));
@@ -372,7 +376,12 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   SetTextColor(dc, keptColor);
   clip.restore();
 
-  drawMenuArrow(instance, graphics.get(), dc, d, I, themed, enabled);
+  // The arrow stands over the face's right edge, inside the bounds unless the
+  // button is too small to hold it; what would fall outside is clipped off.
+  if (d.HasMenu == 1 || d.HasMenu == 2) {
+    RectClip bounded(dc, toDevice(B, B, offscreen));
+    drawMenuArrow(instance, graphics.get(), dc, d, I, themed, enabled);
+  }
 
   DeleteObject(face);
   SelectObject(dc, keptFont);

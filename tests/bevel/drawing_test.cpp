@@ -755,11 +755,37 @@ TEST_F(BevelDrawing, ClassicMenuArrowsAreTheLargePopupGlyphs) {
       EXPECT_EQ(polygons[0].args, k.corners);
       EXPECT_EQ(pixel(72, 33), RGB(0, 0, 0));
     }
-    // The arrow is drawn after the clip region is given back.
+    // The arrow is drawn after the face's clip is given back, clipped to the
+    // bounds alone.
     std::vector<std::string> order = trace().sequence({"SelectClipRgn", "Polygon"});
-    if (!k.corners.empty()) EXPECT_EQ(order.back(), "Polygon");
+    if (!k.corners.empty()) {
+      EXPECT_EQ(order, (std::vector<std::string>{"SelectClipRgn", "SelectClipRgn", "SelectClipRgn", "Polygon",
+                                                 "SelectClipRgn"}));
+      const std::vector<long> clip = calls("SelectClipRgn")[2].args;
+      EXPECT_EQ(std::vector<long>(clip.begin() + 1, clip.end()), (std::vector<long>{0, 0, 60, 20}));
+    }
     host.destroy(b);
     host.mainWindow().fill(kBackground);
+  }
+}
+
+// A button too small for its menu arrow, or one or two pixels thin, draws
+// nothing outside its bounds.
+TEST_F(BevelDrawing, SmallButtonsKeepEverythingInside) {
+  trace().themeOff = true;
+  for (auto [w, h, menu] : {std::tuple<int, int, int>{8, 8, 1}, {6, 14, 2}, {40, 1, 1}, {1, 40, 2}, {40, 2, 0}}) {
+    Control& b = button(w, h);
+    setCaption(b, "Wide caption");
+    host.setInt(b, "HasMenu", menu);
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+    standin::Offscreen& off = host.offscreen(120, 100, 0, 0, kBackground);
+    host.paintOffscreen(b, off);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (x < L || x >= L + w || y < T || y >= T + h)
+          ASSERT_EQ(off.pixel(x, y), kBackground) << w << " x " << h << " at " << x << ", " << y;
+    host.destroy(b);
   }
 }
 

@@ -129,8 +129,6 @@ struct Unmended {
 const Unmended unmended[] = {
     {"Separator", {"bounds_one_pixel_high", "bounds_one_pixel_wide", "bounds_negative_three_high"},
      "the highlight line falls one row below (or one column right of) bounds too thin for the pair"},
-    {"BevelButton", {"bounds_one_pixel_high", "bounds_one_pixel_wide"},
-     "paint and paintOffscreen draw outside bounds one pixel high or wide"},
 };
 
 class HostileHost : public ::testing::TestWithParam<Hostile> {};
