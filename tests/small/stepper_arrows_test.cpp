@@ -2,7 +2,7 @@
 // parts on Wine's real theme and through the trace, the hit test, pressing,
 // dragging and auto-repeat on a faked clock, keys, focus, hot tracking and the
 // class-wide theme handles.
-#include "tests/stepper/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace {
 

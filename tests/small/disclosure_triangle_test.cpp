@@ -1,6 +1,6 @@
 // DisclosureTriangle: classic pixels on the real GDI, themed parts and states
 // through the trace, the press, drag and release, keys, focus and the Value setter.
-#include "tests/stepper/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
