@@ -5,6 +5,9 @@
 
 namespace {
 
+// Instance-data offsets, as the host reads them.
+enum Field : uint32_t { Value = 8 };
+
 struct Look {
   COLORREF frame, face, light, dark;
 };
@@ -112,7 +115,7 @@ TEST_F(PlacardTest, EachRedrawReadsValueEnabledAndTheSystemColours) {
   EXPECT_EQ(differenceFrom(p, disabled()), "");
 
   p.enabled = true;
-  p.setField<uint8_t>(8, 0);  // as the host writes it through the standard accessor
+  p.setField<uint8_t>(Value, 0);  // as the host writes it through the standard accessor
   int index[] = {COLOR_BTNFACE};
   const COLORREF old = GetSysColor(COLOR_BTNFACE), changed = RGB(200, 10, 30);
   SetSysColors(1, index, &changed);
@@ -146,11 +149,11 @@ TEST_F(PlacardTest, ValueSetterKeepsTheLowByteAndAlwaysAsksForARedraw) {
   // A Boolean arrives in the low 8 bits of the word; the rest is not part of it.
   auto setter = reinterpret_cast<void(__cdecl*)(ControlInstance, uint32_t, uint32_t)>(
       host.property(p, "Value")->setter);
-  host.call("setter", [&] { setter(p.instance(), 8, 0x100); });
+  host.call("setter", [&] { setter(p.instance(), Value, 0x100); });
   EXPECT_EQ(host.get(p, "Value"), 0u);
-  host.call("setter", [&] { setter(p.instance(), 8, 0x1FF); });
-  EXPECT_EQ(p.field<uint8_t>(8), 0xFF);
-  EXPECT_EQ(p.field<uint8_t>(9), 0);
+  host.call("setter", [&] { setter(p.instance(), Value, 0x1FF); });
+  EXPECT_EQ(p.field<uint8_t>(Value), 0xFF);
+  EXPECT_EQ(p.field<uint8_t>(Value + 1), 0) << "the byte after Value";
 
   int invalidations = 0;
   for (const standin::LogEntry& e : host.log)

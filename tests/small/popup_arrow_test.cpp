@@ -1,6 +1,6 @@
 // PopupArrow: the eight triangles on the real GDI, the pen and brush it uses,
 // and the mouse events in control coordinates.
-#include "tests/support/fixture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -119,34 +119,62 @@ INSTANTIATE_TEST_SUITE_P(
                       FacingCase{"small_down", 7, {{0, 0}, {4, 0}, {2, 2}}}),
     [](const ::testing::TestParamInfo<FacingCase>& i) { return std::string(i.param.name); });
 
-// Pictures of a few glyphs as this platform's GDI draws them: '#' black,
-// '+' light grey, '.' untouched.
+// Pictures of a few glyphs as this platform's GDI draws them: 'k' black, 'L'
+// the light grey fill of a disabled arrow.
 struct Picture {
   const char* name;
   int facing;
   bool enabled;
-  std::vector<const char*> rows;
+  std::string rows;
 };
 
+// clang-format off
+const Picture pinnedPictures[] = {
+    {"large down, disabled", 3, false, rows({
+        "kkkkkkkkk.",
+        ".kLLLLLk..",
+        "..kLLLk...",
+        "...kLk....",
+        "....k.....",
+        ".........."
+    })},
+    {"large right, enabled", 0, true, rows({
+        "k.....",
+        "kk....",
+        "kkk...",
+        "kkkk..",
+        "kkkkk.",
+        "kkkk..",
+        "kkk...",
+        "kk....",
+        "k.....",
+        "......"
+    })},
+    {"small up, disabled", 6, false, rows({
+        "..k...",
+        ".kLk..",
+        "kkkkk.",
+        "......"
+    })},
+    {"small left, enabled", 5, true, rows({
+        "..k...",
+        ".kk...",
+        "kkk...",
+        ".kk...",
+        "..k...",
+        "......"
+    })},
+};
+// clang-format on
+
 TEST_F(PopupArrowTest, PinnedPictures) {
-  const Picture pictures[] = {
-      {"large down, disabled", 3, false, {"#########.", ".#+++++#..", "..#+++#...", "...#+#....", "....#.....", ".........."}},
-      {"large right, enabled", 0, true,
-       {"#.....", "##....", "###...", "####..", "#####.", "####..", "###...", "##....", "#.....", "......"}},
-      {"small up, disabled", 6, false, {"..#...", ".#+#..", "#####.", "......"}},
-      {"small left, enabled", 5, true, {"..#...", ".##...", "###...", ".##...", "..#...", "......"}},
-  };
-  for (const Picture& p : pictures) {
+  for (const Picture& p : pinnedPictures) {
     SCOPED_TRACE(p.name);
     host.mainWindow().fill(kBackground);
     Control& c = arrow(p.facing, 40, 20, p.enabled);
     host.paint(c);
-    for (size_t y = 0; y < p.rows.size(); ++y)
-      for (size_t x = 0; p.rows[y][x]; ++x) {
-        const char ch = p.rows[y][x];
-        const COLORREF want = ch == '#' ? kBlack : ch == '+' ? kLightGrey : kBackground;
-        ASSERT_EQ(pixel(40 + (int)x, 20 + (int)y), want) << "at (" << x << ", " << y << ")";
-      }
+    const int width = (int)p.rows.find('\n'), height = (int)(p.rows.size() / (width + 1));
+    EXPECT_EQ(picture(host.mainWindow(), RECT{40, 20, 40 + width, 20 + height}, classicLegend(kBackground)), p.rows);
     host.destroy(c);
   }
 }

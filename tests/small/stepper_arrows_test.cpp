@@ -15,7 +15,8 @@ const RECT downRect = {L, T + 12, L + 13, T + 23};
 constexpr int upperX = L + 5, upperY = T + 3;
 constexpr int lowerX = L + 5, lowerY = T + 16;
 
-enum Offsets { offAcceptFocus = 4, offFocused = 5, offPressedPart = 8, offDrawnPart = 12, offHotPart = 20 };
+// Instance-data offsets, as the host reads them.
+enum Field : uint32_t { AcceptFocus = 4, Focused = 5, PressedPart = 8, DrawnPart = 12, HotPart = 20 };
 
 class ArrowsTest : public HostTest {
  protected:
@@ -57,33 +58,115 @@ class ArrowsTest : public HostTest {
 
 // --- classic drawing ------------------------------------------------------------
 
+// clang-format off
 const std::string atRest = rows({
-    "kkkkkkkkkkkkk", "khhhhhhhhhhfk", "khfffffffffsk", "khfffffffffsk", "khffffkffffsk", "khfffkkkfffsk",
-    "khffkkkkkffsk", "khfkkkkkkkfsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk",
-    "khhhhhhhhhffk", "khffffffffffk", "khfffffffffsk", "khfkkkkkkkfsk", "khffkkkkkffsk", "khfffkkkfffsk",
-    "khffffkffffsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk"});
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhhfk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "khffffkffffsk",
+    "khfffkkkfffsk",
+    "khffkkkkkffsk",
+    "khfkkkkkkkfsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhffk",
+    "khffffffffffk",
+    "khfffffffffsk",
+    "khfkkkkkkkfsk",
+    "khffkkkkkffsk",
+    "khfffkkkfffsk",
+    "khffffkffffsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk"
+});
 
 // Pressed: the bevel swaps to shadow over face and the arrow moves one pixel
 // right and down.
 const std::string upperPressed = rows({
-    "kkkkkkkkkkkkk", "kssssssssssfk", "ksffffffffffk", "ksffffffffffk", "ksffffffffffk", "ksfffffkffffk",
-    "ksffffkkkfffk", "ksfffkkkkkffk", "ksffkkkkkkkfk", "ksffffffffffk", "kfffffffffffk", "kkkkkkkkkkkkk",
-    "khhhhhhhhhffk", "khffffffffffk", "khfffffffffsk", "khfkkkkkkkfsk", "khffkkkkkffsk", "khfffkkkfffsk",
-    "khffffkffffsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk"});
+    "kkkkkkkkkkkkk",
+    "kssssssssssfk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksfffffkffffk",
+    "ksffffkkkfffk",
+    "ksfffkkkkkffk",
+    "ksffkkkkkkkfk",
+    "ksffffffffffk",
+    "kfffffffffffk",
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhffk",
+    "khffffffffffk",
+    "khfffffffffsk",
+    "khfkkkkkkkfsk",
+    "khffkkkkkffsk",
+    "khfffkkkfffsk",
+    "khffffkffffsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk"
+});
 
 const std::string lowerPressed = rows({
-    "kkkkkkkkkkkkk", "khhhhhhhhhhfk", "khfffffffffsk", "khfffffffffsk", "khffffkffffsk", "khfffkkkfffsk",
-    "khffkkkkkffsk", "khfkkkkkkkfsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk",
-    "ksssssssssffk", "ksffffffffffk", "ksffffffffffk", "ksffffffffffk", "ksffkkkkkkkfk", "ksfffkkkkkffk",
-    "ksffffkkkfffk", "ksfffffkffffk", "ksffffffffffk", "kfffffffffffk", "kkkkkkkkkkkkk"});
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhhfk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "khffffkffffsk",
+    "khfffkkkfffsk",
+    "khffkkkkkffsk",
+    "khfkkkkkkkfsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk",
+    "ksssssssssffk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksffkkkkkkkfk",
+    "ksfffkkkkkffk",
+    "ksffffkkkfffk",
+    "ksfffffkffffk",
+    "ksffffffffffk",
+    "kfffffffffffk",
+    "kkkkkkkkkkkkk"
+});
 
 // Disabled: dark grey frame, flat halves, light grey arrows inside the
 // context's pen; the divider keeps the context's pen too.
 const std::string disabledGlyph = rows({
-    "DDDDDDDDDDDDD", "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "DfffffkfffffD", "DffffkLkffffD",
-    "DfffkLLLkfffD", "DffkkkkkkkffD", "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "kkkkkkkkkkkkD",
-    "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "DffkkkkkkkffD", "DfffkLLLkfffD", "DffffkLkffffD",
-    "DfffffkfffffD", "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "DDDDDDDDDDDDD"});
+    "DDDDDDDDDDDDD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffkfffffD",
+    "DffffkLkffffD",
+    "DfffkLLLkfffD",
+    "DffkkkkkkkffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "kkkkkkkkkkkkD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DffkkkkkkkffD",
+    "DfffkLLLkfffD",
+    "DffffkLkffffD",
+    "DfffffkfffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DDDDDDDDDDDDD"
+});
+// clang-format on
 
 struct ClassicCase {
   const char* name;
@@ -409,22 +492,22 @@ TEST_F(ArrowsBareTest, WithoutTheThemeLibraryTheArrowsDrawClassic) {
   host.paint(a);
   host.mouseMove(a, upperX, upperY);
   EXPECT_EQ(glyph(), atRest);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 0);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 0);
   EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(ArrowsTest, HotTrackingInvalidatesOnEveryMoveAndClearsOnExit) {
   Control& a = arrows();
   host.mouseMove(a, upperX, upperY);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 1);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 1);
   host.mouseMove(a, upperX, upperY + 1);
   host.mouseMove(a, lowerX, lowerY);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 2);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 2);
   host.mouseMove(a, L + 13, lowerY);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 0);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 0);
   host.mouseMove(a, lowerX, lowerY);
   host.mouseExit(a);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 0);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 0);
   EXPECT_EQ(logged(), std::vector<std::string>(6, "invalidate"));
 }
 
@@ -444,7 +527,7 @@ TEST_P(ArrowsPress, HitTestOfTheGlyph) {
   Control& a = arrows();
   EXPECT_EQ(host.mouseDown(a, L + c.dx, T + c.dy), c.taken);
   EXPECT_EQ(host.eventNames(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
-  EXPECT_EQ(a.field<int32_t>(offPressedPart), !c.event ? 0 : std::string(c.event) == "Up" ? 1 : 2);
+  EXPECT_EQ(a.field<int32_t>(PressedPart), !c.event ? 0 : std::string(c.event) == "Up" ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -497,7 +580,7 @@ TEST_F(ArrowsTest, DragMovesThePressedLookAndTheReleaseFiresNothing) {
   host.mouseDrag(a, upperX, upperY);
   host.mouseUp(a, L + 40, T + 40);
   EXPECT_EQ(glyph(), atRest);
-  EXPECT_EQ(a.field<int32_t>(offPressedPart), 0);
+  EXPECT_EQ(a.field<int32_t>(PressedPart), 0);
   EXPECT_EQ(host.eventNames(), (std::vector<std::string>{"Up"}));
 }
 
@@ -509,12 +592,12 @@ TEST_F(ArrowsTest, OnlyTheWindowRedrawCountsAsDrawnWhileTracking) {
   standin::Offscreen& off = host.offscreen(100, 100);
   host.mouseDown(a, upperX, upperY);
   host.mouseDrag(a, lowerX, lowerY);
-  EXPECT_EQ(a.field<int32_t>(offDrawnPart), 0);
+  EXPECT_EQ(a.field<int32_t>(DrawnPart), 0);
   host.paintOffscreen(a, off);
-  EXPECT_EQ(a.field<int32_t>(offDrawnPart), 0);
+  EXPECT_EQ(a.field<int32_t>(DrawnPart), 0);
   EXPECT_EQ(off.pixel(L + 1, T + 5), sysColor(COLOR_BTNSHADOW)) << "drawn with the pressed half";
   host.paint(a);
-  EXPECT_EQ(a.field<int32_t>(offDrawnPart), 1);
+  EXPECT_EQ(a.field<int32_t>(DrawnPart), 1);
   trace().clearTrace();
   host.mouseDrag(a, lowerX, lowerY);  // what the window shows is pressed again, so it is undone
   EXPECT_EQ(trace().count("FrameRect"), 1u);
@@ -672,7 +755,7 @@ TEST_P(ArrowsKeys, ArrowKeysStepOnceWithAFlashWhileFocused) {
   EXPECT_EQ(arrowsDrawn[up ? 1 : 0].arg(0), L + 3);
   EXPECT_EQ(arrowsDrawn[2].arg(0), L + 3);
   EXPECT_EQ(arrowsDrawn[3].arg(0), L + 3);
-  EXPECT_EQ(a.field<int32_t>(offPressedPart), 0);
+  EXPECT_EQ(a.field<int32_t>(PressedPart), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -698,7 +781,7 @@ TEST_F(ArrowsTest, FocusEventsOnlyWithAcceptFocus) {
   host.focusGained(updown);
   host.focusLost(updown);
   EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate", "GainedFocus", "invalidate", "LostFocus"}));
-  EXPECT_EQ(updown.field<uint8_t>(offFocused), 0);
+  EXPECT_EQ(updown.field<uint8_t>(Focused), 0);
 }
 
 // --- class-wide theme handles --------------------------------------------------------------

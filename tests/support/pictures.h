@@ -1,5 +1,9 @@
 // Pictures of small glyphs as rows of letters, one letter per pixel, so an
 // expected drawing reads as a drawing and a failure shows the whole picture.
+// Every test draws its pictures with one legend: '.' is the untouched
+// background, the letters of classicLegend are the classic colours, and a
+// suite adds letters of its own for colours only it draws. Write one picture
+// row per source line, between `// clang-format off` and `// clang-format on`.
 #pragma once
 
 #include <string>
@@ -28,11 +32,12 @@ inline Legend classicLegend(COLORREF background) {
            {'L', RGB(0xC0, 0xC0, 0xC0)}}};
 }
 
-// The window's pixels in `area`, one row per line.
-inline std::string picture(const standin::Window& w, const RECT& area, const Legend& legend) {
+// The pixels of a window or an off-screen context in `area`, one row per line.
+template <class Surface>
+std::string picture(const Surface& s, const RECT& area, const Legend& legend) {
   std::string out;
   for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) out += legend.letter(w.pixel(x, y));
+    for (int x = area.left; x < area.right; ++x) out += legend.letter(s.pixel(x, y));
     out += '\n';
   }
   return out;
