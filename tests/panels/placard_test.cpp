@@ -1,6 +1,7 @@
 // Placard: the framed panel's three looks on the real GDI, its Value setter and
 // its mouse events.
 #include "tests/panels/expected_image.h"
+#include "tests/support/desktop.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -101,7 +102,10 @@ TEST_F(PlacardTest, AtTheOriginTheEdgeLinesStopShortOfTheCorners) {
             "");
 }
 
-TEST_F(PlacardTest, EachRedrawReadsValueEnabledAndTheSystemColours) {
+// Changes a system colour, so runs alone.
+class PlacardAlone : public PlacardTest {};
+
+TEST_F(PlacardAlone, EachRedrawReadsValueEnabledAndTheSystemColours) {
   Control& p = place("Placard", 20, 30, 40, 24);
   host.paint(p);
   EXPECT_EQ(differenceFrom(p, raised()), "");
@@ -116,13 +120,15 @@ TEST_F(PlacardTest, EachRedrawReadsValueEnabledAndTheSystemColours) {
 
   p.enabled = true;
   p.setField<uint8_t>(Value, 0);  // as the host writes it through the standard accessor
-  int index[] = {COLOR_BTNFACE};
-  const COLORREF old = GetSysColor(COLOR_BTNFACE), changed = RGB(200, 10, 30);
-  SetSysColors(1, index, &changed);
-  host.paint(p);
-  const std::string seen = differenceFrom(p, raised());
-  const COLORREF face = pixel(40, 42);
-  SetSysColors(1, index, &old);
+  const COLORREF changed = RGB(200, 10, 30);
+  std::string seen;
+  COLORREF face;
+  {
+    ScopedSysColor faceColour(COLOR_BTNFACE, changed);
+    host.paint(p);
+    seen = differenceFrom(p, raised());
+    face = pixel(40, 42);
+  }
   EXPECT_EQ(seen, "");
   EXPECT_EQ(face, changed);
 }
