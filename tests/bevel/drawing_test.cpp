@@ -434,21 +434,8 @@ class BevelOnWinesTheme : public BevelDrawing {
     auto draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(ux, "DrawThemeBackground")));
     HANDLE theme = open(nullptr, L"Toolbar");
     EXPECT_NE(theme, nullptr);
-    const standin::Window& w = host.mainWindow();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(w.canvasDC, w.width, w.height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH back = CreateSolidBrush(kBackground);
-    RECT all = {0, 0, w.width, w.height};
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    draw(theme, dc, 1, state, &r, nullptr);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < w.height; ++y)
-      for (int x = 0; x < w.width; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    std::vector<COLORREF> out =
+        drawnByHand(host.mainWindow(), kBackground, [&](HDC dc) { draw(theme, dc, 1, state, &r, nullptr); });
     close(theme);
     FreeLibrary(ux);
     return out;

@@ -16,53 +16,17 @@ class PopupArrowTest : public HostTest {
   }
 };
 
-// A triangle drawn by the test itself with plain GDI into a scratch DC of the
-// window's size, filled with the host's background: what Polygon gives for
-// these corners, this pen and this brush.
-struct ScratchPolygon {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-  int width, height;
-
-  ScratchPolygon(int w, int h, const std::vector<POINT>& corners, int stockBrush, COLORREF background)
-      : width(w), height(h) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-    old = SelectObject(dc, bitmap);
-    HBRUSH fill = CreateSolidBrush(background);
-    RECT all = {0, 0, w, h};
-    FillRect(dc, &all, fill);
-    DeleteObject(fill);
+// What Polygon gives for these corners with the black pen and this stock
+// brush, drawn by the test itself on a canvas of the window's size.
+std::vector<COLORREF> polygonByHand(const standin::Window& w, const std::vector<POINT>& corners, int stockBrush,
+                                    COLORREF background) {
+  return drawnByHand(w, background, [&](HDC dc) {
     HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(stockBrush));
     HGDIOBJ keptPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     Polygon(dc, corners.data(), (int)corners.size());
     SelectObject(dc, keptBrush);
     SelectObject(dc, keptPen);
-    GdiFlush();
-  }
-  ~ScratchPolygon() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  COLORREF pixel(int x, int y) const {
-    uint32_t v = bits[y * width + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-};
-
-// The first pixel of the window that differs from the reference, as text.
-std::string compareWith(const standin::Window& w, const ScratchPolygon& ref) {
-  for (int y = 0; y < w.height; ++y)
-    for (int x = 0; x < w.width; ++x)
-      if (w.pixel(x, y) != ref.pixel(x, y))
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + standin::colorName(w.pixel(x, y)) +
-               ", Polygon gives " + standin::colorName(ref.pixel(x, y));
-  return "";
+  });
 }
 
 struct FacingCase {
@@ -93,11 +57,10 @@ TEST_P(PopupArrowFacings, DrawsThePolygonOfItsCornersBlackOrLightGrey) {
     std::vector<interpose::Call> polygons = trace().calls("Polygon");
     ASSERT_EQ(polygons.size(), 1u);
     EXPECT_EQ(polygons[0].args, polygonArgs);
-    EXPECT_EQ(trace().calls("GetStockObject").at(0).arg(0), enabled ? BLACK_BRUSH : LTGRAY_BRUSH);
+    const int brush = enabled ? BLACK_BRUSH : LTGRAY_BRUSH;
+    EXPECT_EQ(trace().calls("GetStockObject").at(0).arg(0), brush);
 
-    ScratchPolygon ref(host.mainWindow().width, host.mainWindow().height, corners,
-                       enabled ? BLACK_BRUSH : LTGRAY_BRUSH, kBackground);
-    EXPECT_EQ(compareWith(host.mainWindow(), ref), "");
+    EXPECT_EQ(firstDifference(host.mainWindow(), polygonByHand(host.mainWindow(), corners, brush, kBackground)), "");
     // Every corner is on the outline, and the glyph stays inside the control's
     // top-left 9 x 9 (large) or 5 x 5 (small) pixels.
     for (POINT p : corners) EXPECT_EQ(pixel(p.x, p.y), kBlack) << p.x << "," << p.y;

@@ -399,22 +399,9 @@ class ArrowsOnWinesTheme : public ArrowsTest {
   }
   // The window as it would look after drawing `parts` (part, state) in order.
   std::vector<COLORREF> reference(const std::vector<std::pair<long, long>>& parts) {
-    const standin::Window& w = host.mainWindow();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(w.canvasDC, w.width, w.height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH back = CreateSolidBrush(kBackground);
-    RECT all = {0, 0, w.width, w.height};
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    for (const auto& p : parts) draw(theme, dc, p.first, p.second, p.first == 1 ? &upRect : &downRect, nullptr);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < w.height; ++y)
-      for (int x = 0; x < w.width; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return out;
+    return drawnByHand(host.mainWindow(), kBackground, [&](HDC dc) {
+      for (const auto& p : parts) draw(theme, dc, p.first, p.second, p.first == 1 ? &upRect : &downRect, nullptr);
+    });
   }
   HMODULE uxtheme = nullptr;
   OpenFn open = nullptr;

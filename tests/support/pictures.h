@@ -6,6 +6,7 @@
 // row per source line, between `// clang-format off` and `// clang-format on`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,28 @@ inline std::vector<COLORREF> snapshot(const standin::Window& w) {
   std::vector<COLORREF> out;
   for (int y = 0; y < w.height; ++y)
     for (int x = 0; x < w.width; ++x) out.push_back(w.pixel(x, y));
+  return out;
+}
+
+// What `draw` makes on a scratch canvas of the window's size filled with
+// `background`, every pixel as snapshot() gives them: the test's own drawing
+// with plain Windows calls, to compare the plugin's with.
+inline std::vector<COLORREF> drawnByHand(const standin::Window& w, COLORREF background,
+                                         const std::function<void(HDC)>& draw) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(w.canvasDC, w.width, w.height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH back = CreateSolidBrush(background);
+  RECT all = {0, 0, w.width, w.height};
+  FillRect(dc, &all, back);
+  DeleteObject(back);
+  draw(dc);
+  std::vector<COLORREF> out;
+  for (int y = 0; y < w.height; ++y)
+    for (int x = 0; x < w.width; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
   return out;
 }
 
