@@ -424,21 +424,8 @@ TEST_F(BevelDrawing, ThemedDisabledDrawsOnlyTheEmbossedCaptionAndAGreyArrow) {
 // exactly those of the part in its state, over the background.
 class BevelOnWinesTheme : public BevelDrawing {
  protected:
-  typedef HANDLE(WINAPI* OpenFn)(HWND, LPCWSTR);
-  typedef HRESULT(WINAPI* CloseFn)(HANDLE);
-  typedef HRESULT(WINAPI* DrawFn)(HANDLE, HDC, int, int, const RECT*, const RECT*);
   std::vector<COLORREF> reference(int state, const RECT& r) {
-    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    auto open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(ux, "OpenThemeData")));
-    auto close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(ux, "CloseThemeData")));
-    auto draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(ux, "DrawThemeBackground")));
-    HANDLE theme = open(nullptr, L"Toolbar");
-    EXPECT_NE(theme, nullptr);
-    std::vector<COLORREF> out =
-        drawnByHand(host.mainWindow(), kBackground, [&](HDC dc) { draw(theme, dc, 1, state, &r, nullptr); });
-    close(theme);
-    FreeLibrary(ux);
-    return out;
+    return drawnByWinesTheme(host.mainWindow(), kBackground, L"Toolbar", {{1, state, r}});
   }
 };
 

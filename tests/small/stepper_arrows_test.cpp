@@ -378,36 +378,12 @@ INSTANTIATE_TEST_SUITE_P(
 // its own handle and the same rectangles.
 class ArrowsOnWinesTheme : public ArrowsTest {
  protected:
-  typedef HANDLE(WINAPI* OpenFn)(HWND, LPCWSTR);
-  typedef HRESULT(WINAPI* CloseFn)(HANDLE);
-  typedef HRESULT(WINAPI* DrawFn)(HANDLE, HDC, int, int, const RECT*, const RECT*);
-
-  void SetUp() override {
-    ArrowsTest::SetUp();
-    uxtheme = LoadLibraryW(L"uxtheme.dll");
-    ASSERT_NE(uxtheme, nullptr);
-    open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "OpenThemeData")));
-    close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "CloseThemeData")));
-    draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "DrawThemeBackground")));
-    theme = open(nullptr, L"Spin");
-    ASSERT_NE(theme, nullptr) << "Wine's style has a Spin class";
-  }
-  void TearDown() override {
-    if (theme) close(theme);
-    FreeLibrary(uxtheme);
-    ArrowsTest::TearDown();
-  }
   // The window as it would look after drawing `parts` (part, state) in order.
   std::vector<COLORREF> reference(const std::vector<std::pair<long, long>>& parts) {
-    return drawnByHand(host.mainWindow(), kBackground, [&](HDC dc) {
-      for (const auto& p : parts) draw(theme, dc, p.first, p.second, p.first == 1 ? &upRect : &downRect, nullptr);
-    });
+    std::vector<ThemePart> drawn;
+    for (const auto& p : parts) drawn.push_back({(int)p.first, (int)p.second, p.first == 1 ? upRect : downRect});
+    return drawnByWinesTheme(host.mainWindow(), kBackground, L"Spin", drawn);
   }
-  HMODULE uxtheme = nullptr;
-  OpenFn open = nullptr;
-  CloseFn close = nullptr;
-  DrawFn draw = nullptr;
-  HANDLE theme = nullptr;
 };
 
 TEST_F(ArrowsOnWinesTheme, EveryStateMatchesTheThemesOwnParts) {

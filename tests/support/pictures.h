@@ -80,6 +80,36 @@ inline std::vector<COLORREF> drawnByHand(const standin::Window& w, COLORREF back
   return out;
 }
 
+// A part of a visual-styles class in one state, drawn in `rect`.
+struct ThemePart {
+  int part, state;
+  RECT rect;
+};
+
+// What Wine's own visual style draws for `parts` of `themeClass`, in order, as
+// drawnByHand() gives it: the test's own drawing through the real library.
+inline std::vector<COLORREF> drawnByWinesTheme(const standin::Window& w, COLORREF background,
+                                               const wchar_t* themeClass, const std::vector<ThemePart>& parts) {
+  typedef HANDLE(WINAPI * OpenFn)(HWND, LPCWSTR);
+  typedef HRESULT(WINAPI * CloseFn)(HANDLE);
+  typedef HRESULT(WINAPI * DrawFn)(HANDLE, HDC, int, int, const RECT*, const RECT*);
+  HMODULE ux = LoadLibraryW(L"uxtheme.dll");
+  EXPECT_NE(ux, nullptr);
+  if (!ux) return drawnByHand(w, background, [](HDC) {});
+  auto open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(ux, "OpenThemeData")));
+  auto close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(ux, "CloseThemeData")));
+  auto draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(ux, "DrawThemeBackground")));
+  HANDLE theme = open(nullptr, themeClass);
+  EXPECT_NE(theme, nullptr) << "a class that Wine's style has";
+  std::vector<COLORREF> out = drawnByHand(w, background, [&](HDC dc) {
+    if (theme)
+      for (const ThemePart& p : parts) draw(theme, dc, p.part, p.state, &p.rect, nullptr);
+  });
+  if (theme) close(theme);
+  FreeLibrary(ux);
+  return out;
+}
+
 // The first pixel where the window differs from `before`, as text; "" if none.
 inline std::string firstDifference(const standin::Window& w, const std::vector<COLORREF>& before) {
   for (int y = 0; y < w.height; ++y)
