@@ -3,6 +3,7 @@
 // keys, focus, hot tracking and the receivers notified before "Action".
 #include "tests/bevel/bevel_fixture.h"
 #include "tests/support/desktop.h"
+#include "tests/support/keys.h"
 
 namespace bevel {
 namespace {
@@ -395,7 +396,7 @@ TEST_F(BevelInteraction, SpaceAndReturnClickTheMiddleOfAFocusedButton) {
   EXPECT_FALSE(host.keyDown(b, ' ')) << "not focused";
   host.setBool(b, "AcceptFocus", true);
   host.focusGained(b);
-  for (int key : {(int)'a', 30, 9}) EXPECT_FALSE(host.keyDown(b, key)) << key;
+  for (int key : {(int)'a', kUpArrowKey, kTabKey}) EXPECT_FALSE(host.keyDown(b, key)) << key;
   EXPECT_THAT(fired(), ElementsAre("GotFocus"));
   for (int key : {' ', '\r'}) {
     host.clearLog();

@@ -1,6 +1,7 @@
 // DisclosureTriangle: classic pixels on the real GDI, themed parts and states
 // through the trace, the press, drag and release, keys, focus and the Value setter.
 #include "tests/support/pictures.h"
+#include "tests/support/keys.h"
 
 namespace {
 
@@ -545,13 +546,14 @@ TEST_P(TriangleKeys, SpaceAndReturnClickTheMiddleOnlyWhileFocused) {
   EXPECT_EQ(trace().calls("Sleep")[0].arg(0), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TriangleKeys,
-                         ::testing::Values(KeyCase{"space", true, true, 32, true},
-                                           KeyCase{"return", true, true, 13, true},
-                                           KeyCase{"other_key", true, true, 30, false},
-                                           KeyCase{"not_focused", true, false, 32, false},
-                                           KeyCase{"focus_refused_without_AcceptFocus", false, true, 32, false}),
-                         [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TriangleKeys,
+    ::testing::Values(KeyCase{"space", true, true, kSpaceKey, true},
+                      KeyCase{"return", true, true, kReturnKey, true},
+                      KeyCase{"other_key", true, true, kUpArrowKey, false},
+                      KeyCase{"not_focused", true, false, kSpaceKey, false},
+                      KeyCase{"focus_refused_without_AcceptFocus", false, true, kSpaceKey, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriangleTest, FocusFollowsTheNoticesOnlyWhileAcceptFocusIsOn) {
   Control& t = triangle();

@@ -3,6 +3,7 @@
 // dragging and auto-repeat on a faked clock, keys, focus, hot tracking and the
 // class-wide theme handles.
 #include "tests/support/pictures.h"
+#include "tests/support/keys.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST_F(ArrowsBareTest, WithoutAnOwnGraphicsContextNothingIsDrawnOutsideARedraw) 
     host.mouseDrag(a, lowerX, lowerY);
     host.mouseDrag(a, upperX, upperY);
     host.mouseUp(a, upperX, upperY);
-    EXPECT_TRUE(host.keyDown(a, 31));
+    EXPECT_TRUE(host.keyDown(a, kDownArrowKey));
     host.paintNull(a);
     EXPECT_THAT(trace().sequence({"FrameRect", "FillRect", "Polygon", "LineTo", "DrawFocusRect",
                                   "DrawThemeBackground", "CreatePen", "CreateSolidBrush"}),
@@ -275,7 +276,7 @@ void pressAndRelease(Host& h, Control& a) {
   h.mouseDown(a, lowerX, lowerY);
   h.mouseUp(a, lowerX, lowerY);
 }
-void keyFlash(Host& h, Control& a) { h.keyDown(a, 30); }
+void keyFlash(Host& h, Control& a) { h.keyDown(a, kUpArrowKey); }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ArrowsFocusedPress,
                          ::testing::Values(FocusedPressCase{"classic_drag_out", false, pressDragOutRelease},
@@ -723,11 +724,12 @@ TEST_P(ArrowsKeys, ArrowKeysStepOnceWithAFlashWhileFocused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ArrowsKeys,
-    ::testing::Values(KeyCase{"up_arrow", "UpDownArrows", true, 30, true, "Up"},
-                      KeyCase{"down_arrow", "UpDownArrows", true, 31, true, "Down"},
-                      KeyCase{"space_is_not_a_step", "UpDownArrows", true, 32, false, nullptr},
-                      KeyCase{"not_focused_without_AcceptFocus", "UpDownArrows", false, 30, false, nullptr},
-                      KeyCase{"LittleArrows_never_has_the_focus", "LittleArrows", false, 30, false, nullptr}),
+    ::testing::Values(KeyCase{"up_arrow", "UpDownArrows", true, kUpArrowKey, true, "Up"},
+                      KeyCase{"down_arrow", "UpDownArrows", true, kDownArrowKey, true, "Down"},
+                      KeyCase{"space_is_not_a_step", "UpDownArrows", true, kSpaceKey, false, nullptr},
+                      KeyCase{"not_focused_without_AcceptFocus", "UpDownArrows", false, kUpArrowKey, false, nullptr},
+                      KeyCase{"LittleArrows_never_has_the_focus", "LittleArrows", false, kUpArrowKey, false,
+                              nullptr}),
     [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ArrowsTest, FocusEventsOnlyWithAcceptFocus) {
