@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/stepper/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace bevel {
 

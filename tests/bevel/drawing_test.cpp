@@ -424,34 +424,8 @@ TEST_F(BevelDrawing, ThemedDisabledDrawsOnlyTheEmbossedCaptionAndAGreyArrow) {
 // exactly those of the part in its state, over the background.
 class BevelOnWinesTheme : public BevelDrawing {
  protected:
-  typedef HANDLE(WINAPI* OpenFn)(HWND, LPCWSTR);
-  typedef HRESULT(WINAPI* CloseFn)(HANDLE);
-  typedef HRESULT(WINAPI* DrawFn)(HANDLE, HDC, int, int, const RECT*, const RECT*);
   std::vector<COLORREF> reference(int state, const RECT& r) {
-    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    auto open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(ux, "OpenThemeData")));
-    auto close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(ux, "CloseThemeData")));
-    auto draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(ux, "DrawThemeBackground")));
-    HANDLE theme = open(nullptr, L"Toolbar");
-    EXPECT_NE(theme, nullptr);
-    const standin::Window& w = host.mainWindow();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(w.canvasDC, w.width, w.height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH back = CreateSolidBrush(kBackground);
-    RECT all = {0, 0, w.width, w.height};
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    draw(theme, dc, 1, state, &r, nullptr);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < w.height; ++y)
-      for (int x = 0; x < w.width; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    close(theme);
-    FreeLibrary(ux);
-    return out;
+    return drawnByWinesTheme(host.mainWindow(), kBackground, L"Toolbar", {{1, state, r}});
   }
 };
 

@@ -2,6 +2,8 @@
 // "MouseDown" taking the press, the caption's shortcut, the drop-down menu,
 // keys, focus, hot tracking and the receivers notified before "Action".
 #include "tests/bevel/bevel_fixture.h"
+#include "tests/support/desktop.h"
+#include "tests/support/keys.h"
 
 namespace bevel {
 namespace {
@@ -372,15 +374,15 @@ TEST_F(BevelInteraction, OnTheEightBitFamilyRowsAreAppendedInTheSystemCodePage) 
 }
 
 // The real menu, driven by keys posted to its owner: the first Down selects
-// the first row, the second skips the separator.
-TEST_F(BevelInteraction, RealMenuChoiceWithTheKeyboard) {
+// the first row, the second skips the separator. Opens the real menu, so runs
+// alone.
+class BevelInteractionAlone : public BevelInteraction {};
+
+TEST_F(BevelInteractionAlone, RealMenuChoiceWithTheKeyboard) {
   Control& b = push();
   host.setInt(b, "HasMenu", 1);
   addRows(b, {"First", nullptr, "Second"});
-  HWND owner = host.mainWindow().hwnd;
-  PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(owner, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(postMenuKeys(host.mainWindow().hwnd, {VK_DOWN, VK_DOWN, VK_RETURN}));
   host.clearLog();
   EXPECT_FALSE(host.mouseDown(b, L + 5, T + 5));
   EXPECT_EQ((int32_t)host.get(b, "MenuValue"), 2);
@@ -394,7 +396,7 @@ TEST_F(BevelInteraction, SpaceAndReturnClickTheMiddleOfAFocusedButton) {
   EXPECT_FALSE(host.keyDown(b, ' ')) << "not focused";
   host.setBool(b, "AcceptFocus", true);
   host.focusGained(b);
-  for (int key : {(int)'a', 30, 9}) EXPECT_FALSE(host.keyDown(b, key)) << key;
+  for (int key : {(int)'a', kUpArrowKey, kTabKey}) EXPECT_FALSE(host.keyDown(b, key)) << key;
   EXPECT_THAT(fired(), ElementsAre("GotFocus"));
   for (int key : {' ', '\r'}) {
     host.clearLog();

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "tests/support/fixture.h"
+#include "tests/support/keys.h"
 
 using ::testing::IsEmpty;
 
@@ -198,7 +199,7 @@ void lifeCycle(Host& h, const Hostile& k, standin::Offscreen& off, uint32_t& ans
   h.mouseExit(c);
   h.acceptsFocus(c);
   h.focusGained(c);
-  for (int key : {32, 13, 30, 31}) h.keyDown(c, key);
+  for (int key : {kSpaceKey, kReturnKey, kUpArrowKey, kDownArrowKey}) h.keyDown(c, key);
   h.paint(c);
   h.paintOffscreen(c, off);
   h.focusLost(c);

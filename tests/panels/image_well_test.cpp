@@ -5,6 +5,16 @@
 
 namespace {
 
+// Instance-data offsets, as the host reads them: the picture's description
+// the host fills while Image is held (width at its byte 8, height at 12), and
+// the Image field.
+enum Field : uint32_t {
+  Description = 4,
+  DescriptionWidth = Description + 8,
+  DescriptionHeight = Description + 12,
+  Image = 28
+};
+
 // Every pixel of the test picture names its own coordinates, so a pixel on the
 // canvas tells which part of the picture landed there.
 COLORREF patternAt(int x, int y) { return RGB(40 + x, 40 + y, 0xA5); }
@@ -123,9 +133,9 @@ TEST_P(ImageWellPictureSize, IsTakenSafely) {
   // Interior (42, 32, 88, 68).
   Control& well = place("ImageWell", 40, 30, 50, 40);
   host.setHandle(well, "Image", host.picture(20, 10, RGB(200, 30, 30)));
-  // The description the host filled: width at byte 8, height at byte 12.
-  well.setField<int32_t>(4 + 8, c.width);
-  well.setField<int32_t>(4 + 12, c.height);
+  // The description the host filled.
+  well.setField<int32_t>(DescriptionWidth, c.width);
+  well.setField<int32_t>(DescriptionHeight, c.height);
   host.clearLog();
   standin::Offscreen& off = host.offscreen(300, 200);
   host.paintOffscreen(well, off);
@@ -186,8 +196,8 @@ TEST_F(ImageWellTest, HoldsThePictureAndItsDescriptionWhileAssigned) {
   host.setHandle(well, "Image", a);
   EXPECT_EQ(holds(a), (std::vector<int>{1, 1}));
   EXPECT_EQ(host.get(well, "Image"), (uint32_t)(uintptr_t)a);
-  EXPECT_EQ(well.field<int32_t>(12), 16);  // the description's width and height
-  EXPECT_EQ(well.field<int32_t>(16), 16);
+  EXPECT_EQ(well.field<int32_t>(DescriptionWidth), 16);
+  EXPECT_EQ(well.field<int32_t>(DescriptionHeight), 16);
 
   host.setHandle(well, "Image", a);  // the same picture again
   EXPECT_EQ(holds(a), (std::vector<int>{1, 1}));
@@ -212,7 +222,7 @@ TEST_F(ImageWellTest, HoldsThePictureAndItsDescriptionWhileAssigned) {
   host.setHandle(well, "Image", a);
   host.destroy(well);
   EXPECT_EQ(holds(a), (std::vector<int>{0, 0}));
-  EXPECT_EQ(well.field<HostPicture>(28), a);  // destroy leaves the field as it was
+  EXPECT_EQ(well.field<HostPicture>(Image), a);  // destroy leaves the field as it was
 }
 
 struct MouseCase {

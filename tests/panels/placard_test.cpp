@@ -1,9 +1,13 @@
 // Placard: the framed panel's three looks on the real GDI, its Value setter and
 // its mouse events.
 #include "tests/panels/expected_image.h"
+#include "tests/support/desktop.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+// Instance-data offsets, as the host reads them.
+enum Field : uint32_t { Value = 8 };
 
 struct Look {
   COLORREF frame, face, light, dark;
@@ -98,7 +102,10 @@ TEST_F(PlacardTest, AtTheOriginTheEdgeLinesStopShortOfTheCorners) {
             "");
 }
 
-TEST_F(PlacardTest, EachRedrawReadsValueEnabledAndTheSystemColours) {
+// Changes a system colour, so runs alone.
+class PlacardAlone : public PlacardTest {};
+
+TEST_F(PlacardAlone, EachRedrawReadsValueEnabledAndTheSystemColours) {
   Control& p = place("Placard", 20, 30, 40, 24);
   host.paint(p);
   EXPECT_EQ(differenceFrom(p, raised()), "");
@@ -112,14 +119,16 @@ TEST_F(PlacardTest, EachRedrawReadsValueEnabledAndTheSystemColours) {
   EXPECT_EQ(differenceFrom(p, disabled()), "");
 
   p.enabled = true;
-  p.setField<uint8_t>(8, 0);  // as the host writes it through the standard accessor
-  int index[] = {COLOR_BTNFACE};
-  const COLORREF old = GetSysColor(COLOR_BTNFACE), changed = RGB(200, 10, 30);
-  SetSysColors(1, index, &changed);
-  host.paint(p);
-  const std::string seen = differenceFrom(p, raised());
-  const COLORREF face = pixel(40, 42);
-  SetSysColors(1, index, &old);
+  p.setField<uint8_t>(Value, 0);  // as the host writes it through the standard accessor
+  const COLORREF changed = RGB(200, 10, 30);
+  std::string seen;
+  COLORREF face;
+  {
+    ScopedSysColor faceColour(COLOR_BTNFACE, changed);
+    host.paint(p);
+    seen = differenceFrom(p, raised());
+    face = pixel(40, 42);
+  }
   EXPECT_EQ(seen, "");
   EXPECT_EQ(face, changed);
 }
@@ -146,11 +155,11 @@ TEST_F(PlacardTest, ValueSetterKeepsTheLowByteAndAlwaysAsksForARedraw) {
   // A Boolean arrives in the low 8 bits of the word; the rest is not part of it.
   auto setter = reinterpret_cast<void(__cdecl*)(ControlInstance, uint32_t, uint32_t)>(
       host.property(p, "Value")->setter);
-  host.call("setter", [&] { setter(p.instance(), 8, 0x100); });
+  host.call("setter", [&] { setter(p.instance(), Value, 0x100); });
   EXPECT_EQ(host.get(p, "Value"), 0u);
-  host.call("setter", [&] { setter(p.instance(), 8, 0x1FF); });
-  EXPECT_EQ(p.field<uint8_t>(8), 0xFF);
-  EXPECT_EQ(p.field<uint8_t>(9), 0);
+  host.call("setter", [&] { setter(p.instance(), Value, 0x1FF); });
+  EXPECT_EQ(p.field<uint8_t>(Value), 0xFF);
+  EXPECT_EQ(p.field<uint8_t>(Value + 1), 0) << "the byte after Value";
 
   int invalidations = 0;
   for (const standin::LogEntry& e : host.log)

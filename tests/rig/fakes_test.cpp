@@ -1,5 +1,6 @@
 // The interposer's fakes answer the plugin's own Windows calls; without them
 // the real functions run.
+#include "tests/support/desktop.h"
 #include "tests/support/fixture.h"
 
 using ::testing::IsEmpty;
@@ -52,16 +53,17 @@ TEST_F(Fakes, AChosenMenuCommandComesBackWithoutAMenu) {
   EXPECT_EQ(rows[1].args, (std::vector<long>{MF_CHECKED, 1002}));
 }
 
-TEST_F(Fakes, TheRealMenuCanBeDrivenByPostedKeys) {
+// Opens the real menu, so runs alone.
+class FakesAlone : public Fakes {};
+
+TEST_F(FakesAlone, TheRealMenuCanBeDrivenByPostedKeys) {
   // No row starts highlighted: the first Down selects the first row, the
   // second Down skips the separator.
   auto trackMenu = host.probe<UINT (*)(HWND, int, int)>("rig.trackMenu");
   HWND owner = host.mainWindow().hwnd;
-  PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(owner, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(postMenuKeys(owner, {VK_DOWN, VK_DOWN, VK_RETURN}));
   EXPECT_EQ(trackMenu(owner, 10, 10), 1002u);
-  PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(postMenuKeys(owner, {VK_ESCAPE}));
   EXPECT_EQ(trackMenu(owner, 10, 10), 0u) << "closed without a choice";
 }
 

@@ -1,15 +1,16 @@
 // ChasingArrows and ProgressWheel: the dot ring on the real GDI, the order of
 // its pixel writes, and the idle stepping against the host's tick count.
-#include "tests/support/fixture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
 const COLORREF kShades[8] = {RGB(106, 104, 100), RGB(119, 117, 113), RGB(131, 129, 125), RGB(144, 142, 138),
                              RGB(157, 155, 151), RGB(170, 168, 164), RGB(182, 180, 176), RGB(195, 193, 189)};
 
-// Frame 0 of the ring, one digit per pixel: the shade of that pixel; '.' is
-// never touched. The darkest dot is the top-left one, the top one the lightest.
-const char* const kFrame0[16] = {
+// Frame 0 of the ring, one digit per pixel: the digit d is the shade
+// kShades[d]. The darkest dot is the top-left one, the top one the lightest.
+// clang-format off
+const std::string kFrame0 = rows({
     ".......77.......",
     "......7777......",
     "...00.7777.66...",
@@ -26,7 +27,15 @@ const char* const kFrame0[16] = {
     "...22.3333.44...",
     "......3333......",
     ".......33.......",
-};
+});
+// clang-format on
+
+// The classic letters, and a digit for each of the eight shades.
+Legend ringLegend(COLORREF background) {
+  Legend l = classicLegend(background);
+  for (int d = 0; d < 8; ++d) l.colours.push_back({(char)('0' + d), kShades[d]});
+  return l;
+}
 
 // Shade of each ring position (top, top right, right, ..., left, top left) in
 // each frame: the darkest dot moves one position clockwise per step.
@@ -36,10 +45,18 @@ const char* const kShadesByFrame[8] = {"76543210", "07654321", "10765432", "2107
 // Ring position of a pixel of kFrame0: in frame 0, position p has shade 7 - p.
 int positionOf(char digit) { return 7 - (digit - '0'); }
 
-COLORREF expectedAt(int frame, int x, int y, COLORREF background) {
-  const char d = kFrame0[y][x];
-  if (d == '.') return background;
-  return kShades[kShadesByFrame[frame][positionOf(d)] - '0'];
+// The picture of the ring in `frame`.
+std::string framePicture(int frame) {
+  std::string out = kFrame0;
+  for (char& d : out)
+    if (d >= '0' && d <= '7') d = kShadesByFrame[frame][positionOf(d)];
+  return out;
+}
+
+// The 16 x 16 square at (left, top) of a window or an off-screen context.
+template <class Surface>
+std::string ringPicture(const Surface& s, int left, int top, COLORREF background) {
+  return picture(s, RECT{left, top, left + 16, top + 16}, ringLegend(background));
 }
 
 class BusyIndicatorTest : public HostTest {
@@ -53,27 +70,12 @@ class BusyIndicatorTest : public HostTest {
     }
   }
 
-  // The first pixel of the 16 x 16 square at (left, top) that differs from
-  // `frame`, as text; `read` gives the pixel at window coordinates.
-  template <class Read>
-  std::string ringDiff(int frame, int left, int top, Read read, COLORREF background = kBackground) {
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        COLORREF want = expectedAt(frame, x, y, background), got = read(left + x, top + y);
-        if (got != want)
-          return "frame " + std::to_string(frame) + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                 ") is " + standin::colorName(got) + ", expected " + standin::colorName(want);
-      }
-    return "";
-  }
-  std::string ringDiff(int frame, int left, int top) {
-    return ringDiff(frame, left, top, [&](int x, int y) { return pixel(x, y); });
-  }
+  std::string ring(int left, int top) { return ringPicture(host.mainWindow(), left, top, kBackground); }
 
   // The frame that the canvas shows at (left, top); -1 when it shows none.
   int shownFrame(int left, int top) {
     for (int f = 0; f < 8; ++f)
-      if (ringDiff(f, left, top).empty()) return f;
+      if (ring(left, top) == framePicture(f)) return f;
     return -1;
   }
 };
@@ -85,13 +87,13 @@ TEST_F(BusyIndicatorTest, EveryFrameSetsTheNinetySixDotPixelsInItsShades) {
     if (frame > 0) {
       step(c);
       // The step itself drew the frame into the control's own context...
-      EXPECT_EQ(ringDiff(frame, 40, 30), "");
+      EXPECT_EQ(ring(40, 30), framePicture(frame));
     }
     // ...and a redraw repeats it without advancing.
     host.mainWindow().fill(kBackground);
     host.paint(c);
     host.paint(c);
-    EXPECT_EQ(ringDiff(frame, 40, 30), "");
+    EXPECT_EQ(ring(40, 30), framePicture(frame));
     EXPECT_EQ(untouchedOutside({40, 30, 56, 46}), "");
   }
   step(c);
@@ -149,6 +151,7 @@ TEST_F(BusyIndicatorTest, StepsWhenTheTickCountHasPassedTheLastStepByTwo) {
   Control& c = place("ChasingArrows", 10, 10, 16, 16);
   host.paint(c);
   int shown = 0;  // the last step starts at tick 0, frame 0
+  // clang-format off
   const TickStep steps[] = {
       {1, 0},           {2, 1},           // one tick is not enough, two are
       {3, 1},           {4, 2},           // one tick after a step: none
@@ -158,6 +161,7 @@ TEST_F(BusyIndicatorTest, StepsWhenTheTickCountHasPassedTheLastStepByTwo) {
       {0x80000000, 6},  {0xFFFFFFFF, 7},
       {0, 7},           {1, 0},           // lastTick + 1 wraps to 0, so 1 is two past 0xFFFFFFFF
   };
+  // clang-format on
   for (const TickStep& s : steps) {
     host.ticks = s.ticks;
     trace().clearTrace();
@@ -230,7 +234,7 @@ TEST_P(BusyIndicatorWithoutVisibility, NeverAnimatesButStillPaints) {
   step(c, 3);
   EXPECT_EQ(trace().count("SetPixelV"), 0u);
   host.paint(c);
-  EXPECT_EQ(ringDiff(0, 10, 10), "");
+  EXPECT_EQ(ring(10, 10), framePicture(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, BusyIndicatorWithoutVisibility,
@@ -250,7 +254,7 @@ TEST_F(BusyIndicatorTest, OffscreenMovesTheRingByTheContextsOrigin) {
     standin::Offscreen& off = host.offscreen(host.mainWindow().width, host.mainWindow().height, o.h, o.v);
     host.paintOffscreen(c, off);
     // The same 96 pixels as the redraw, h to the left and v above.
-    EXPECT_EQ(ringDiff(5, 40 - o.h, 30 - o.v, [&](int x, int y) { return off.pixel(x, y); }), "");
+    EXPECT_EQ(ringPicture(off, 40 - o.h, 30 - o.v, kBackground), framePicture(5));
     for (int y = 0; y < off.height; ++y)
       for (int x = 0; x < off.width; ++x) {
         const int wx = x + o.h, wy = y + o.v;
@@ -266,7 +270,7 @@ TEST_F(BusyIndicatorTest, PaintWithoutAContextDrawsIntoItsOwn) {
   step(c, 6);
   host.mainWindow().fill(kBackground);
   host.paintNull(c);
-  EXPECT_EQ(ringDiff(6, 10, 10), "");
+  EXPECT_EQ(ring(10, 10), framePicture(6));
 }
 
 TEST_F(BusyIndicatorTest, KeepsTheThemeLibraryLoadedWhileItLives) {

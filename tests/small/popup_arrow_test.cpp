@@ -1,6 +1,6 @@
 // PopupArrow: the eight triangles on the real GDI, the pen and brush it uses,
 // and the mouse events in control coordinates.
-#include "tests/support/fixture.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -16,53 +16,17 @@ class PopupArrowTest : public HostTest {
   }
 };
 
-// A triangle drawn by the test itself with plain GDI into a scratch DC of the
-// window's size, filled with the host's background: what Polygon gives for
-// these corners, this pen and this brush.
-struct ScratchPolygon {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-  int width, height;
-
-  ScratchPolygon(int w, int h, const std::vector<POINT>& corners, int stockBrush, COLORREF background)
-      : width(w), height(h) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-    old = SelectObject(dc, bitmap);
-    HBRUSH fill = CreateSolidBrush(background);
-    RECT all = {0, 0, w, h};
-    FillRect(dc, &all, fill);
-    DeleteObject(fill);
+// What Polygon gives for these corners with the black pen and this stock
+// brush, drawn by the test itself on a canvas of the window's size.
+std::vector<COLORREF> polygonByHand(const standin::Window& w, const std::vector<POINT>& corners, int stockBrush,
+                                    COLORREF background) {
+  return drawnByHand(w, background, [&](HDC dc) {
     HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(stockBrush));
     HGDIOBJ keptPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     Polygon(dc, corners.data(), (int)corners.size());
     SelectObject(dc, keptBrush);
     SelectObject(dc, keptPen);
-    GdiFlush();
-  }
-  ~ScratchPolygon() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  COLORREF pixel(int x, int y) const {
-    uint32_t v = bits[y * width + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-};
-
-// The first pixel of the window that differs from the reference, as text.
-std::string compareWith(const standin::Window& w, const ScratchPolygon& ref) {
-  for (int y = 0; y < w.height; ++y)
-    for (int x = 0; x < w.width; ++x)
-      if (w.pixel(x, y) != ref.pixel(x, y))
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + standin::colorName(w.pixel(x, y)) +
-               ", Polygon gives " + standin::colorName(ref.pixel(x, y));
-  return "";
+  });
 }
 
 struct FacingCase {
@@ -93,11 +57,10 @@ TEST_P(PopupArrowFacings, DrawsThePolygonOfItsCornersBlackOrLightGrey) {
     std::vector<interpose::Call> polygons = trace().calls("Polygon");
     ASSERT_EQ(polygons.size(), 1u);
     EXPECT_EQ(polygons[0].args, polygonArgs);
-    EXPECT_EQ(trace().calls("GetStockObject").at(0).arg(0), enabled ? BLACK_BRUSH : LTGRAY_BRUSH);
+    const int brush = enabled ? BLACK_BRUSH : LTGRAY_BRUSH;
+    EXPECT_EQ(trace().calls("GetStockObject").at(0).arg(0), brush);
 
-    ScratchPolygon ref(host.mainWindow().width, host.mainWindow().height, corners,
-                       enabled ? BLACK_BRUSH : LTGRAY_BRUSH, kBackground);
-    EXPECT_EQ(compareWith(host.mainWindow(), ref), "");
+    EXPECT_EQ(firstDifference(host.mainWindow(), polygonByHand(host.mainWindow(), corners, brush, kBackground)), "");
     // Every corner is on the outline, and the glyph stays inside the control's
     // top-left 9 x 9 (large) or 5 x 5 (small) pixels.
     for (POINT p : corners) EXPECT_EQ(pixel(p.x, p.y), kBlack) << p.x << "," << p.y;
@@ -119,34 +82,62 @@ INSTANTIATE_TEST_SUITE_P(
                       FacingCase{"small_down", 7, {{0, 0}, {4, 0}, {2, 2}}}),
     [](const ::testing::TestParamInfo<FacingCase>& i) { return std::string(i.param.name); });
 
-// Pictures of a few glyphs as this platform's GDI draws them: '#' black,
-// '+' light grey, '.' untouched.
+// Pictures of a few glyphs as this platform's GDI draws them: 'k' black, 'L'
+// the light grey fill of a disabled arrow.
 struct Picture {
   const char* name;
   int facing;
   bool enabled;
-  std::vector<const char*> rows;
+  std::string rows;
 };
 
+// clang-format off
+const Picture pinnedPictures[] = {
+    {"large down, disabled", 3, false, rows({
+        "kkkkkkkkk.",
+        ".kLLLLLk..",
+        "..kLLLk...",
+        "...kLk....",
+        "....k.....",
+        ".........."
+    })},
+    {"large right, enabled", 0, true, rows({
+        "k.....",
+        "kk....",
+        "kkk...",
+        "kkkk..",
+        "kkkkk.",
+        "kkkk..",
+        "kkk...",
+        "kk....",
+        "k.....",
+        "......"
+    })},
+    {"small up, disabled", 6, false, rows({
+        "..k...",
+        ".kLk..",
+        "kkkkk.",
+        "......"
+    })},
+    {"small left, enabled", 5, true, rows({
+        "..k...",
+        ".kk...",
+        "kkk...",
+        ".kk...",
+        "..k...",
+        "......"
+    })},
+};
+// clang-format on
+
 TEST_F(PopupArrowTest, PinnedPictures) {
-  const Picture pictures[] = {
-      {"large down, disabled", 3, false, {"#########.", ".#+++++#..", "..#+++#...", "...#+#....", "....#.....", ".........."}},
-      {"large right, enabled", 0, true,
-       {"#.....", "##....", "###...", "####..", "#####.", "####..", "###...", "##....", "#.....", "......"}},
-      {"small up, disabled", 6, false, {"..#...", ".#+#..", "#####.", "......"}},
-      {"small left, enabled", 5, true, {"..#...", ".##...", "###...", ".##...", "..#...", "......"}},
-  };
-  for (const Picture& p : pictures) {
+  for (const Picture& p : pinnedPictures) {
     SCOPED_TRACE(p.name);
     host.mainWindow().fill(kBackground);
     Control& c = arrow(p.facing, 40, 20, p.enabled);
     host.paint(c);
-    for (size_t y = 0; y < p.rows.size(); ++y)
-      for (size_t x = 0; p.rows[y][x]; ++x) {
-        const char ch = p.rows[y][x];
-        const COLORREF want = ch == '#' ? kBlack : ch == '+' ? kLightGrey : kBackground;
-        ASSERT_EQ(pixel(40 + (int)x, 20 + (int)y), want) << "at (" << x << ", " << y << ")";
-      }
+    const int width = (int)p.rows.find('\n'), height = (int)(p.rows.size() / (width + 1));
+    EXPECT_EQ(picture(host.mainWindow(), RECT{40, 20, 40 + width, 20 + height}, classicLegend(kBackground)), p.rows);
     host.destroy(c);
   }
 }

@@ -1,4 +1,5 @@
 // Separator: the etched line pair on the real GDI.
+#include "tests/support/desktop.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -83,16 +84,19 @@ TEST_F(SeparatorTest, OffscreenDrawsTheSamePixelsAtTheSameBounds) {
     for (int x = 25; x < 100; ++x) ASSERT_EQ(off.pixel(x, y), pixel(x, y)) << x << "," << y;
 }
 
-TEST_F(SeparatorTest, ReadsTheSystemColoursAtEveryRedraw) {
+// Changes a system colour, so runs alone.
+class SeparatorAlone : public SeparatorTest {};
+
+TEST_F(SeparatorAlone, ReadsTheSystemColoursAtEveryRedraw) {
   Control& s = place("Separator", 0, 0, 64, 4);
   host.paint(s);
-  int index[] = {COLOR_BTNSHADOW};
-  COLORREF old = GetSysColor(COLOR_BTNSHADOW);
-  COLORREF changed = RGB(200, 10, 30);
-  SetSysColors(1, index, &changed);
-  host.paint(s);
-  COLORREF seen = pixel(5, 2);
-  SetSysColors(1, index, &old);
+  const COLORREF changed = RGB(200, 10, 30);
+  COLORREF seen;
+  {
+    ScopedSysColor shadow(COLOR_BTNSHADOW, changed);
+    host.paint(s);
+    seen = pixel(5, 2);
+  }
   EXPECT_EQ(seen, changed);
 }
 

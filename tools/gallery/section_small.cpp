@@ -1,6 +1,19 @@
 // Gallery cells of the small controls: the separator, the pop-up arrow in each
-// facing and the busy indicators in each frame.
+// facing, the busy indicators in each frame, the DisclosureTriangle and the
+// LittleArrows / UpDownArrows.
 #include "tools/gallery/gallery.h"
+
+namespace {
+
+using standin::Control;
+using standin::Host;
+
+void focus(Host& h, Control& c) {
+  h.setBool(c, "AcceptFocus", true);
+  h.focusGained(c);
+}
+
+}  // namespace
 
 GALLERY_SECTION(small, 40) {
   sheet.heading("Separator", "separator");
@@ -37,4 +50,67 @@ GALLERY_SECTION(small, 40) {
         }
       });
   }
+
+  sheet.heading("DisclosureTriangle", "disclosuretriangle");
+  struct Triangle {
+    const char* label;
+    int facing;
+    bool open, enabled, pressed, focused, hot;
+  };
+  const Triangle triangles[] = {
+      {"closed, facing right", 0, false, true, false, false, false},
+      {"closed, facing left", 1, false, true, false, false, false},
+      {"open", 0, true, true, false, false, false},
+      {"open, facing left", 1, true, true, false, false, false},
+      {"pressed", 0, false, true, true, false, false},
+      {"hot", 0, false, true, false, false, true},
+      {"disabled", 0, false, false, false, false, false},
+      {"focused", 0, false, true, false, true, false},
+      {"open, focused", 0, true, true, false, true, false},
+  };
+  for (const Triangle& t : triangles)
+    sheet.cell(t.label, 18, 18, [&](Host& h, int left, int top) {
+      Control& c = h.place("DisclosureTriangle", left, top, 18, 18, {.enabled = t.enabled});
+      h.setInt(c, "Facing", t.facing);
+      h.setBool(c, "Value", t.open);
+      if (t.focused) focus(h, c);
+      if (t.hot) h.mouseEnter(c);
+      h.paint(c);
+      if (t.pressed) h.mouseDown(c, left + 9, top + 9);
+    });
+
+  struct Arrows {
+    const char* label;
+    const char* cls;
+    bool enabled;
+    int pressY;  // 0: none, else a press at this row of the glyph
+    int hotY;    // 0: none, else a mouse move over this row
+    bool focused;
+  };
+  const Arrows arrows[] = {
+      {"LittleArrows at rest", "LittleArrows", true, 0, 0, false},
+      {"up pressed", "LittleArrows", true, 3, 0, false},
+      {"down pressed", "LittleArrows", true, 16, 0, false},
+      {"up hot", "LittleArrows", true, 0, 3, false},
+      {"down hot", "LittleArrows", true, 0, 16, false},
+      {"disabled", "LittleArrows", false, 0, 0, false},
+      {"UpDownArrows focused", "UpDownArrows", true, 0, 0, true},
+      {"focused, down pressed", "UpDownArrows", true, 16, 0, true},
+  };
+  sheet.heading("LittleArrows and UpDownArrows", "arrows");
+  for (const Arrows& a : arrows)
+    sheet.cell(a.label, 13, 23, [&](Host& h, int left, int top) {
+      Control& c = h.place(a.cls, left, top, 13, 23, {.enabled = a.enabled});
+      if (a.focused) focus(h, c);
+      if (a.hotY) h.mouseMove(c, left + 5, top + a.hotY);
+      h.paint(c);
+      if (a.pressY) h.mouseDown(c, left + 5, top + a.pressY);
+    });
+  // A larger control: the glyph stays at the corner, the focus rectangle
+  // follows the bounds.
+  sheet.cell("focused, 24 x 32 bounds", 24, 32, [&](Host& h, int left, int top) {
+    Control& c = h.place("UpDownArrows", left, top, 24, 32);
+    focus(h, c);
+    h.paint(c);
+  });
 }

@@ -2,7 +2,8 @@
 // parts on Wine's real theme and through the trace, the hit test, pressing,
 // dragging and auto-repeat on a faked clock, keys, focus, hot tracking and the
 // class-wide theme handles.
-#include "tests/stepper/pictures.h"
+#include "tests/support/pictures.h"
+#include "tests/support/keys.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ const RECT downRect = {L, T + 12, L + 13, T + 23};
 constexpr int upperX = L + 5, upperY = T + 3;
 constexpr int lowerX = L + 5, lowerY = T + 16;
 
-enum Offsets { offAcceptFocus = 4, offFocused = 5, offPressedPart = 8, offDrawnPart = 12, offHotPart = 20 };
+// Instance-data offsets, as the host reads them.
+enum Field : uint32_t { AcceptFocus = 4, Focused = 5, PressedPart = 8, DrawnPart = 12, HotPart = 20 };
 
 class ArrowsTest : public HostTest {
  protected:
@@ -57,33 +59,115 @@ class ArrowsTest : public HostTest {
 
 // --- classic drawing ------------------------------------------------------------
 
+// clang-format off
 const std::string atRest = rows({
-    "kkkkkkkkkkkkk", "khhhhhhhhhhfk", "khfffffffffsk", "khfffffffffsk", "khffffkffffsk", "khfffkkkfffsk",
-    "khffkkkkkffsk", "khfkkkkkkkfsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk",
-    "khhhhhhhhhffk", "khffffffffffk", "khfffffffffsk", "khfkkkkkkkfsk", "khffkkkkkffsk", "khfffkkkfffsk",
-    "khffffkffffsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk"});
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhhfk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "khffffkffffsk",
+    "khfffkkkfffsk",
+    "khffkkkkkffsk",
+    "khfkkkkkkkfsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhffk",
+    "khffffffffffk",
+    "khfffffffffsk",
+    "khfkkkkkkkfsk",
+    "khffkkkkkffsk",
+    "khfffkkkfffsk",
+    "khffffkffffsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk"
+});
 
 // Pressed: the bevel swaps to shadow over face and the arrow moves one pixel
 // right and down.
 const std::string upperPressed = rows({
-    "kkkkkkkkkkkkk", "kssssssssssfk", "ksffffffffffk", "ksffffffffffk", "ksffffffffffk", "ksfffffkffffk",
-    "ksffffkkkfffk", "ksfffkkkkkffk", "ksffkkkkkkkfk", "ksffffffffffk", "kfffffffffffk", "kkkkkkkkkkkkk",
-    "khhhhhhhhhffk", "khffffffffffk", "khfffffffffsk", "khfkkkkkkkfsk", "khffkkkkkffsk", "khfffkkkfffsk",
-    "khffffkffffsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk"});
+    "kkkkkkkkkkkkk",
+    "kssssssssssfk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksfffffkffffk",
+    "ksffffkkkfffk",
+    "ksfffkkkkkffk",
+    "ksffkkkkkkkfk",
+    "ksffffffffffk",
+    "kfffffffffffk",
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhffk",
+    "khffffffffffk",
+    "khfffffffffsk",
+    "khfkkkkkkkfsk",
+    "khffkkkkkffsk",
+    "khfffkkkfffsk",
+    "khffffkffffsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk"
+});
 
 const std::string lowerPressed = rows({
-    "kkkkkkkkkkkkk", "khhhhhhhhhhfk", "khfffffffffsk", "khfffffffffsk", "khffffkffffsk", "khfffkkkfffsk",
-    "khffkkkkkffsk", "khfkkkkkkkfsk", "khfffffffffsk", "khfffffffffsk", "kfssssssssssk", "kkkkkkkkkkkkk",
-    "ksssssssssffk", "ksffffffffffk", "ksffffffffffk", "ksffffffffffk", "ksffkkkkkkkfk", "ksfffkkkkkffk",
-    "ksffffkkkfffk", "ksfffffkffffk", "ksffffffffffk", "kfffffffffffk", "kkkkkkkkkkkkk"});
+    "kkkkkkkkkkkkk",
+    "khhhhhhhhhhfk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "khffffkffffsk",
+    "khfffkkkfffsk",
+    "khffkkkkkffsk",
+    "khfkkkkkkkfsk",
+    "khfffffffffsk",
+    "khfffffffffsk",
+    "kfssssssssssk",
+    "kkkkkkkkkkkkk",
+    "ksssssssssffk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksffffffffffk",
+    "ksffkkkkkkkfk",
+    "ksfffkkkkkffk",
+    "ksffffkkkfffk",
+    "ksfffffkffffk",
+    "ksffffffffffk",
+    "kfffffffffffk",
+    "kkkkkkkkkkkkk"
+});
 
 // Disabled: dark grey frame, flat halves, light grey arrows inside the
 // context's pen; the divider keeps the context's pen too.
 const std::string disabledGlyph = rows({
-    "DDDDDDDDDDDDD", "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "DfffffkfffffD", "DffffkLkffffD",
-    "DfffkLLLkfffD", "DffkkkkkkkffD", "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "kkkkkkkkkkkkD",
-    "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "DffkkkkkkkffD", "DfffkLLLkfffD", "DffffkLkffffD",
-    "DfffffkfffffD", "DfffffffffffD", "DfffffffffffD", "DfffffffffffD", "DDDDDDDDDDDDD"});
+    "DDDDDDDDDDDDD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffkfffffD",
+    "DffffkLkffffD",
+    "DfffkLLLkfffD",
+    "DffkkkkkkkffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "kkkkkkkkkkkkD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DffkkkkkkkffD",
+    "DfffkLLLkfffD",
+    "DffffkLkffffD",
+    "DfffffkfffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DfffffffffffD",
+    "DDDDDDDDDDDDD"
+});
+// clang-format on
 
 struct ClassicCase {
   const char* name;
@@ -147,7 +231,7 @@ TEST_F(ArrowsBareTest, WithoutAnOwnGraphicsContextNothingIsDrawnOutsideARedraw) 
     host.mouseDrag(a, lowerX, lowerY);
     host.mouseDrag(a, upperX, upperY);
     host.mouseUp(a, upperX, upperY);
-    EXPECT_TRUE(host.keyDown(a, 31));
+    EXPECT_TRUE(host.keyDown(a, kDownArrowKey));
     host.paintNull(a);
     EXPECT_THAT(trace().sequence({"FrameRect", "FillRect", "Polygon", "LineTo", "DrawFocusRect",
                                   "DrawThemeBackground", "CreatePen", "CreateSolidBrush"}),
@@ -192,7 +276,7 @@ void pressAndRelease(Host& h, Control& a) {
   h.mouseDown(a, lowerX, lowerY);
   h.mouseUp(a, lowerX, lowerY);
 }
-void keyFlash(Host& h, Control& a) { h.keyDown(a, 30); }
+void keyFlash(Host& h, Control& a) { h.keyDown(a, kUpArrowKey); }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ArrowsFocusedPress,
                          ::testing::Values(FocusedPressCase{"classic_drag_out", false, pressDragOutRelease},
@@ -295,49 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
 // its own handle and the same rectangles.
 class ArrowsOnWinesTheme : public ArrowsTest {
  protected:
-  typedef HANDLE(WINAPI* OpenFn)(HWND, LPCWSTR);
-  typedef HRESULT(WINAPI* CloseFn)(HANDLE);
-  typedef HRESULT(WINAPI* DrawFn)(HANDLE, HDC, int, int, const RECT*, const RECT*);
-
-  void SetUp() override {
-    ArrowsTest::SetUp();
-    uxtheme = LoadLibraryW(L"uxtheme.dll");
-    ASSERT_NE(uxtheme, nullptr);
-    open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "OpenThemeData")));
-    close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "CloseThemeData")));
-    draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "DrawThemeBackground")));
-    theme = open(nullptr, L"Spin");
-    ASSERT_NE(theme, nullptr) << "Wine's style has a Spin class";
-  }
-  void TearDown() override {
-    if (theme) close(theme);
-    FreeLibrary(uxtheme);
-    ArrowsTest::TearDown();
-  }
   // The window as it would look after drawing `parts` (part, state) in order.
   std::vector<COLORREF> reference(const std::vector<std::pair<long, long>>& parts) {
-    const standin::Window& w = host.mainWindow();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(w.canvasDC, w.width, w.height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH back = CreateSolidBrush(kBackground);
-    RECT all = {0, 0, w.width, w.height};
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    for (const auto& p : parts) draw(theme, dc, p.first, p.second, p.first == 1 ? &upRect : &downRect, nullptr);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < w.height; ++y)
-      for (int x = 0; x < w.width; ++x) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return out;
+    std::vector<ThemePart> drawn;
+    for (const auto& p : parts) drawn.push_back({(int)p.first, (int)p.second, p.first == 1 ? upRect : downRect});
+    return drawnByWinesTheme(host.mainWindow(), kBackground, L"Spin", drawn);
   }
-  HMODULE uxtheme = nullptr;
-  OpenFn open = nullptr;
-  CloseFn close = nullptr;
-  DrawFn draw = nullptr;
-  HANDLE theme = nullptr;
 };
 
 TEST_F(ArrowsOnWinesTheme, EveryStateMatchesTheThemesOwnParts) {
@@ -409,22 +456,22 @@ TEST_F(ArrowsBareTest, WithoutTheThemeLibraryTheArrowsDrawClassic) {
   host.paint(a);
   host.mouseMove(a, upperX, upperY);
   EXPECT_EQ(glyph(), atRest);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 0);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 0);
   EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(ArrowsTest, HotTrackingInvalidatesOnEveryMoveAndClearsOnExit) {
   Control& a = arrows();
   host.mouseMove(a, upperX, upperY);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 1);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 1);
   host.mouseMove(a, upperX, upperY + 1);
   host.mouseMove(a, lowerX, lowerY);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 2);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 2);
   host.mouseMove(a, L + 13, lowerY);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 0);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 0);
   host.mouseMove(a, lowerX, lowerY);
   host.mouseExit(a);
-  EXPECT_EQ(a.field<uint8_t>(offHotPart), 0);
+  EXPECT_EQ(a.field<uint8_t>(HotPart), 0);
   EXPECT_EQ(logged(), std::vector<std::string>(6, "invalidate"));
 }
 
@@ -444,7 +491,7 @@ TEST_P(ArrowsPress, HitTestOfTheGlyph) {
   Control& a = arrows();
   EXPECT_EQ(host.mouseDown(a, L + c.dx, T + c.dy), c.taken);
   EXPECT_EQ(host.eventNames(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
-  EXPECT_EQ(a.field<int32_t>(offPressedPart), !c.event ? 0 : std::string(c.event) == "Up" ? 1 : 2);
+  EXPECT_EQ(a.field<int32_t>(PressedPart), !c.event ? 0 : std::string(c.event) == "Up" ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -497,7 +544,7 @@ TEST_F(ArrowsTest, DragMovesThePressedLookAndTheReleaseFiresNothing) {
   host.mouseDrag(a, upperX, upperY);
   host.mouseUp(a, L + 40, T + 40);
   EXPECT_EQ(glyph(), atRest);
-  EXPECT_EQ(a.field<int32_t>(offPressedPart), 0);
+  EXPECT_EQ(a.field<int32_t>(PressedPart), 0);
   EXPECT_EQ(host.eventNames(), (std::vector<std::string>{"Up"}));
 }
 
@@ -509,12 +556,12 @@ TEST_F(ArrowsTest, OnlyTheWindowRedrawCountsAsDrawnWhileTracking) {
   standin::Offscreen& off = host.offscreen(100, 100);
   host.mouseDown(a, upperX, upperY);
   host.mouseDrag(a, lowerX, lowerY);
-  EXPECT_EQ(a.field<int32_t>(offDrawnPart), 0);
+  EXPECT_EQ(a.field<int32_t>(DrawnPart), 0);
   host.paintOffscreen(a, off);
-  EXPECT_EQ(a.field<int32_t>(offDrawnPart), 0);
+  EXPECT_EQ(a.field<int32_t>(DrawnPart), 0);
   EXPECT_EQ(off.pixel(L + 1, T + 5), sysColor(COLOR_BTNSHADOW)) << "drawn with the pressed half";
   host.paint(a);
-  EXPECT_EQ(a.field<int32_t>(offDrawnPart), 1);
+  EXPECT_EQ(a.field<int32_t>(DrawnPart), 1);
   trace().clearTrace();
   host.mouseDrag(a, lowerX, lowerY);  // what the window shows is pressed again, so it is undone
   EXPECT_EQ(trace().count("FrameRect"), 1u);
@@ -672,16 +719,17 @@ TEST_P(ArrowsKeys, ArrowKeysStepOnceWithAFlashWhileFocused) {
   EXPECT_EQ(arrowsDrawn[up ? 1 : 0].arg(0), L + 3);
   EXPECT_EQ(arrowsDrawn[2].arg(0), L + 3);
   EXPECT_EQ(arrowsDrawn[3].arg(0), L + 3);
-  EXPECT_EQ(a.field<int32_t>(offPressedPart), 0);
+  EXPECT_EQ(a.field<int32_t>(PressedPart), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ArrowsKeys,
-    ::testing::Values(KeyCase{"up_arrow", "UpDownArrows", true, 30, true, "Up"},
-                      KeyCase{"down_arrow", "UpDownArrows", true, 31, true, "Down"},
-                      KeyCase{"space_is_not_a_step", "UpDownArrows", true, 32, false, nullptr},
-                      KeyCase{"not_focused_without_AcceptFocus", "UpDownArrows", false, 30, false, nullptr},
-                      KeyCase{"LittleArrows_never_has_the_focus", "LittleArrows", false, 30, false, nullptr}),
+    ::testing::Values(KeyCase{"up_arrow", "UpDownArrows", true, kUpArrowKey, true, "Up"},
+                      KeyCase{"down_arrow", "UpDownArrows", true, kDownArrowKey, true, "Down"},
+                      KeyCase{"space_is_not_a_step", "UpDownArrows", true, kSpaceKey, false, nullptr},
+                      KeyCase{"not_focused_without_AcceptFocus", "UpDownArrows", false, kUpArrowKey, false, nullptr},
+                      KeyCase{"LittleArrows_never_has_the_focus", "LittleArrows", false, kUpArrowKey, false,
+                              nullptr}),
     [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ArrowsTest, FocusEventsOnlyWithAcceptFocus) {
@@ -698,7 +746,7 @@ TEST_F(ArrowsTest, FocusEventsOnlyWithAcceptFocus) {
   host.focusGained(updown);
   host.focusLost(updown);
   EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate", "GainedFocus", "invalidate", "LostFocus"}));
-  EXPECT_EQ(updown.field<uint8_t>(offFocused), 0);
+  EXPECT_EQ(updown.field<uint8_t>(Focused), 0);
 }
 
 // --- class-wide theme handles --------------------------------------------------------------

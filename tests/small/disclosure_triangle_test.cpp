@@ -1,10 +1,14 @@
 // DisclosureTriangle: classic pixels on the real GDI, themed parts and states
 // through the trace, the press, drag and release, keys, focus and the Value setter.
-#include "tests/stepper/pictures.h"
+#include "tests/support/pictures.h"
+#include "tests/support/keys.h"
 
 namespace {
 
 constexpr int L = 20, T = 20;
+
+// Instance-data offsets, as the host reads them.
+enum Field : uint32_t { Facing = 4, Value = 12, Pressed = 13, Hot = 14, AcceptFocus = 15, Focused = 16 };
 
 class TriangleTest : public HostTest {
  protected:
@@ -35,41 +39,108 @@ struct ClassicCase {
   std::string expected;  // the 18 columns of the bounds, every row (at least the glyph's 11)
 };
 
+// clang-format off
 const std::string closedRight = rows({
-    "..................", "..................", "..................", "..................",
-    "..k...............", "..kk..............", "..khk.............", "..khfk............",
-    "..khffk...........", "..khffsk..........", "..khfsk...........", "..khsk............",
-    "..khk.............", "..kk..............", "..k...............", "..................",
-    "..................", ".................."});
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    "..k...............",
+    "..kk..............",
+    "..khk.............",
+    "..khfk............",
+    "..khffk...........",
+    "..khffsk..........",
+    "..khfsk...........",
+    "..khsk............",
+    "..khk.............",
+    "..kk..............",
+    "..k...............",
+    "..................",
+    "..................",
+    ".................."
+});
 
 const std::string closedLeft = rows({
-    "..................", "..................", "..................", "..................",
-    ".......k..........", "......kk..........", ".....khk..........", "....kfhk..........",
-    "...kffhk..........", "..ksffhk..........", "...ksfhk..........", "....kshk..........",
-    ".....ksk..........", "......kk..........", ".......k..........", "..................",
-    "..................", ".................."});
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    ".......k..........",
+    "......kk..........",
+    ".....khk..........",
+    "....kfhk..........",
+    "...kffhk..........",
+    "..ksffhk..........",
+    "...ksfhk..........",
+    "....kshk..........",
+    ".....ksk..........",
+    "......kk..........",
+    ".......k..........",
+    "..................",
+    "..................",
+    ".................."
+});
 
 const std::string openDown = rows({
-    "..................", "..................", "..................", "..................",
-    "..................", "..................", "..................", "kkkkkkkkkkk.......",
-    ".khhhhhhsk........", "..kffffsk.........", "...kffsk..........", "....kfk...........",
-    ".....k............", "..................", "..................", "..................",
-    "..................", ".................."});
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    "kkkkkkkkkkk.......",
+    ".khhhhhhsk........",
+    "..kffffsk.........",
+    "...kffsk..........",
+    "....kfk...........",
+    ".....k............",
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    ".................."
+});
 
 // Pressed and disabled: shadow fill, no bevel lines.
 const std::string closedRightFlat = rows({
-    "..................", "..................", "..................", "..................",
-    "..k...............", "..kk..............", "..ksk.............", "..kssk............",
-    "..ksssk...........", "..kssssk..........", "..ksssk...........", "..kssk............",
-    "..ksk.............", "..kk..............", "..k...............", "..................",
-    "..................", ".................."});
+    "..................",
+    "..................",
+    "..................",
+    "..................",
+    "..k...............",
+    "..kk..............",
+    "..ksk.............",
+    "..kssk............",
+    "..ksssk...........",
+    "..kssssk..........",
+    "..ksssk...........",
+    "..kssk............",
+    "..ksk.............",
+    "..kk..............",
+    "..k...............",
+    "..................",
+    "..................",
+    ".................."
+});
 
 // Less than 11 pixels high: the triangle starts at the top row and keeps its
 // size, running past the bounds' bottom.
 const std::string shortClosedRight = rows({
-    "..k...............", "..kk..............", "..khk.............", "..khfk............",
-    "..khffk...........", "..khffsk..........", "..khfsk...........", "..khsk............",
-    "..khk.............", "..kk..............", "..k..............."});
+    "..k...............",
+    "..kk..............",
+    "..khk.............",
+    "..khfk............",
+    "..khffk...........",
+    "..khffsk..........",
+    "..khfsk...........",
+    "..khsk............",
+    "..khk.............",
+    "..kk..............",
+    "..k..............."
+});
+// clang-format on
 
 class TriangleClassic : public TriangleTest, public ::testing::WithParamInterface<ClassicCase> {};
 
@@ -78,7 +149,7 @@ TEST_P(TriangleClassic, DrawsTheTriangleAtTheLeftAndTouchesNothingElse) {
   trace().themeOff = true;
   Control& t = triangle(18, c.height, c.enabled);
   host.setInt(t, "Facing", c.facing);
-  t.setField<uint8_t>(12, c.open);  // as the host writes a stored value, without the setter
+  t.setField<uint8_t>(Value, c.open);  // as the host writes a stored value, without the setter
   if (c.pressed) {
     ASSERT_TRUE(host.mouseDown(t, L + 9, T + c.height / 2));
   } else {
@@ -196,7 +267,7 @@ TEST_P(TriangleThemed, DrawsTheExplorerBarButtonOverTheBounds) {
   const ThemedCase& c = GetParam();
   offerExplorerBar();
   Control& t = triangle(18, 18, c.enabled);
-  t.setField<uint8_t>(12, c.open);
+  t.setField<uint8_t>(Value, c.open);
   host.setInt(t, "Facing", c.facing);
   if (c.hot) host.mouseEnter(t);
   trace().clearTrace();
@@ -303,7 +374,7 @@ TEST_F(TriangleTest, PressDragAndReleaseInside) {
 
   host.mouseUp(t, L + 9, T + 9);
   EXPECT_EQ(host.get(t, "Value"), 1u);
-  EXPECT_EQ(t.field<uint8_t>(13), 0) << "pressed";
+  EXPECT_EQ(t.field<uint8_t>(Pressed), 0);
   EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate", "Action"}));
   EXPECT_EQ(trace().count("Polygon"), 2u) << "the release only invalidates";
 }
@@ -330,7 +401,7 @@ TEST_F(TriangleTest, PressOutsideIsRefusedAndADisabledTriangleSwallowsTheMouse) 
   host.mouseDrag(off, 200, 200);
   host.mouseUp(off, 61, T + 1);
   EXPECT_EQ(trace().count("Polygon") + trace().count("DrawThemeBackground"), 0u);
-  EXPECT_EQ(off.field<uint8_t>(13), 0) << "pressed";
+  EXPECT_EQ(off.field<uint8_t>(Pressed), 0);
   EXPECT_EQ(host.get(off, "Value"), 0u);
   EXPECT_TRUE(logged().empty());
 }
@@ -355,7 +426,7 @@ TEST_P(TriangleRelease, ClearsThePressedLook) {
   ASSERT_TRUE(host.mouseDown(t, L + 9, T + 9));
   if (c.disableFirst) t.enabled = false;
   host.mouseUp(t, c.upX, c.upY);
-  EXPECT_EQ(t.field<uint8_t>(13), 0) << "pressed";
+  EXPECT_EQ(t.field<uint8_t>(Pressed), 0);
   EXPECT_EQ(logged(), c.logged);
   EXPECT_EQ(host.get(t, "Value"), c.value);
   t.enabled = true;
@@ -475,13 +546,14 @@ TEST_P(TriangleKeys, SpaceAndReturnClickTheMiddleOnlyWhileFocused) {
   EXPECT_EQ(trace().calls("Sleep")[0].arg(0), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TriangleKeys,
-                         ::testing::Values(KeyCase{"space", true, true, 32, true},
-                                           KeyCase{"return", true, true, 13, true},
-                                           KeyCase{"other_key", true, true, 30, false},
-                                           KeyCase{"not_focused", true, false, 32, false},
-                                           KeyCase{"focus_refused_without_AcceptFocus", false, true, 32, false}),
-                         [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TriangleKeys,
+    ::testing::Values(KeyCase{"space", true, true, kSpaceKey, true},
+                      KeyCase{"return", true, true, kReturnKey, true},
+                      KeyCase{"other_key", true, true, kUpArrowKey, false},
+                      KeyCase{"not_focused", true, false, kSpaceKey, false},
+                      KeyCase{"focus_refused_without_AcceptFocus", false, true, kSpaceKey, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriangleTest, FocusFollowsTheNoticesOnlyWhileAcceptFocusIsOn) {
   Control& t = triangle();
@@ -502,7 +574,7 @@ TEST_F(TriangleTest, FocusFollowsTheNoticesOnlyWhileAcceptFocusIsOn) {
   host.clearLog();
   host.focusLost(t);
   EXPECT_TRUE(logged().empty());
-  EXPECT_EQ(t.field<uint8_t>(16), 1) << "focused";
+  EXPECT_EQ(t.field<uint8_t>(Focused), 1);
 }
 
 TEST_F(TriangleTest, ValueSetterFiresActionThenInvalidatesEvenWithoutAChange) {
