@@ -416,18 +416,18 @@ void Playground::flushLog() {
   for (; logged_ < host_.log.size(); ++logged_) {
     const standin::LogEntry& e = host_.log[logged_];
     std::string line;
-    if (e.kind == "event") {
+    if (e.kind == standin::LogEntry::Event) {
       line = nameOf(e.control) + " " + e.name;
       if (!e.args.empty()) {
         line += "(";
         for (size_t k = 0; k < e.args.size(); ++k) line += (k ? ", " : "") + std::to_string(e.args[k]);
         line += ")";
       }
-    } else if (e.kind == "perform") {
+    } else if (e.kind == standin::LogEntry::Perform) {
       line = e.name + " PerformAction";
-    } else if (e.kind == "exception") {
+    } else if (e.kind == standin::LogEntry::Exception) {
       line = "exception " + e.name;
-    } else if (e.kind == "accelerator") {
+    } else if (e.kind == standin::LogEntry::Accelerator) {
       accelerators_[e.control] = e.name;
       continue;
     } else {
