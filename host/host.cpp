@@ -35,15 +35,6 @@ namespace detail {
 
 Host& H() { return *currentHost; }
 
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
-
 }  // namespace detail
 
 using namespace detail;
@@ -183,6 +174,15 @@ const char* kindName(LogEntry::Kind kind) {
 }
 
 std::ostream& operator<<(std::ostream& out, LogEntry::Kind kind) { return out << kindName(kind); }
+
+std::string format(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  return buf;
+}
 
 std::string colorName(COLORREF c) {
   return format("RGB(%d, %d, %d)", GetRValue(c), GetGValue(c), GetBValue(c));

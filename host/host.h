@@ -351,6 +351,7 @@ class Host {
   void checkRestored(GraphicsObject* g, const char* where);
   void lock(void* handle, const char* entry);
   void unlock(void* handle, const char* entry);
+  Tracked* lockable(void* handle, const char* entry);
   // The handler for an event word: answered by the word alone, which must be
   // one the host wrote into the asking control's class's event records.
   void* eventHandler(ControlInstance instance, uint32_t word);
@@ -408,5 +409,8 @@ class Host {
 // Pixel helpers.
 inline COLORREF sysColor(int index) { return GetSysColor(index) & 0xFFFFFF; }
 std::string colorName(COLORREF c);
+
+// printf into a string (up to 511 characters).
+std::string format(const char* fmt, ...);
 
 }  // namespace standin

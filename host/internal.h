@@ -1,6 +1,6 @@
-// What the stand-in host's own files share: the current host, message
-// formatting, the DIBs behind canvases, contexts and pictures, and the layout
-// of a control instance's block.
+// What the stand-in host's own files share: the current host, the DIBs
+// behind canvases, contexts and pictures, and the layout of a control
+// instance's block.
 #pragma once
 
 #include "host/host.h"
@@ -10,8 +10,6 @@ namespace detail {
 
 // The host that answers the plugin's calls now (hosts nest).
 Host& H();
-
-std::string format(const char* fmt, ...);
 
 // A top-down 32-bit DIB of at least 1 x 1 pixels.
 HBITMAP makeDib(int width, int height, uint32_t** bits);

@@ -53,23 +53,22 @@ int Host::descriptionLocks(HostPicture p) const {
   return t ? t->descriptionLocks : 0;
 }
 
-void Host::lock(void* handle, const char* entry) {
-  if (!handle) return;
+// The object a lock or unlock names; null (and a violation) for a handle the
+// host never gave out. A null handle is no lock at all.
+Tracked* Host::lockable(void* handle, const char* entry) {
+  if (!handle) return nullptr;
   Tracked* t = tracked(handle);
-  if (!t) {
-    violations_.push_back(format("%s on an unknown handle %p", entry, handle));
-    return;
-  }
-  ++t->pluginLocks;
+  if (!t) violations_.push_back(format("%s on an unknown handle %p", entry, handle));
+  return t;
+}
+
+void Host::lock(void* handle, const char* entry) {
+  if (Tracked* t = lockable(handle, entry)) ++t->pluginLocks;
 }
 
 void Host::unlock(void* handle, const char* entry) {
-  if (!handle) return;
-  Tracked* t = tracked(handle);
-  if (!t) {
-    violations_.push_back(format("%s on an unknown handle %p", entry, handle));
-    return;
-  }
+  Tracked* t = lockable(handle, entry);
+  if (!t) return;
   if (--t->pluginLocks < 0 && balanceExpected(t->kind))
     violations_.push_back(format("%s: '%s' unlocked more often than locked", entry, t->name.c_str()));
   auto* g = as<GraphicsObject>(t);
