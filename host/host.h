@@ -333,32 +333,39 @@ class Host {
   // A problem found by the host's user (a tool's own check), kept and
   // reported with the host's own.
   void report(const std::string& problem) { violations_.push_back(problem); }
+  // A context's DC state as lent (pen, brush, font, colours, modes, clip), and
+  // the check that it is so again; the slots do both by themselves.
+  void lendCheck(GraphicsObject* g);
+  void checkRestored(GraphicsObject* g, const char* where);
   // Destroys the remaining controls, checks that every lock was given back and
   // nothing the plugin created is alive, unloads the plugin. Returns violations.
   std::vector<std::string> shutdown();
 
   static Host* current();
 
-  // Entry points, public so the resolver table in entries.cpp can reach them.
+  // The entry points (entries.cpp); named by the resolver's table.
   struct Entries;
+  // The entry point of that name as the resolver answers it (null when
+  // removed), for the resolver and for benchmarks that call entry points.
   void* resolve(const char* name);
-  Control* controlOf(ControlInstance instance) const;
   // A redraw or own context of control `c` (its size follows from the bounds
   // and the canvas), or an off-screen one of the given size.
   GraphicsObject* newGraphics(GraphicsObject::Mode mode, Control* c, int width = 0, int height = 0);
   void endGraphics(GraphicsObject* g);
-  void lendCheck(GraphicsObject* g);
-  void checkRestored(GraphicsObject* g, const char* where);
-  void lock(void* handle, const char* entry);
+  // Gives back a lock that came with a result the plugin handed over (a
+  // string a method returned), as the caller does.
   void unlock(void* handle, const char* entry);
+  // Called by the event thunk GetEventInstance handed out.
+  uint32_t fire(int thunk, ControlInstance instance, int32_t a, int32_t b);
+
+ private:
+  Control* controlOf(ControlInstance instance) const;
+  void lock(void* handle, const char* entry);
   Tracked* lockable(void* handle, const char* entry);
   // The handler for an event word: answered by the word alone, which must be
   // one the host wrote into the asking control's class's event records.
   void* eventHandler(ControlInstance instance, uint32_t word);
-  uint32_t fire(int thunk, ControlInstance instance, int32_t a, int32_t b);
   std::string eventNameOfWord(uint32_t word) const;
-
- private:
   uint32_t offsetFor(const char* className);
   void loadPlugin();
   void ensureLoaded();  // loads the plugin and patches its imports, once
