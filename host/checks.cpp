@@ -70,12 +70,17 @@ bool Host::booleanResult(const Control& c, const char* what, uint32_t word) {
     violations_.push_back(format("%s: %s answered 0x%X, not a Boolean 0 or 1", c.className.c_str(), what, word));
   return word != 0;
 }
+
+// --- locks ---------------------------------------------------------------------
+
 bool Host::balanceExpected(Tracked::Kind kind, bool descriptions) const {
   auto offered = [&](const char* lock, const char* unlock) { return !removed_.count(lock) && !removed_.count(unlock); };
   if (descriptions) return offered("lockPictureDescription", "unlockPictureDescription");
   if (kind == Tracked::String) return offered("QIXOLockString", "QIXOUnlockString");
   return offered("QIXOLockObject", "QIXOUnlockObject");
 }
+
+// --- drawing: inside the bounds, DC state given back -------------------------
 
 Rect Host::reportedBounds(const Control& c) const { return removed_.count("GetControlBounds") ? Rect{} : c.bounds; }
 
@@ -163,6 +168,8 @@ void Host::checkRestored(GraphicsObject* g, const char* where) {
   DeleteObject(r);
   if (hasClip != g->hadClip || (hasClip && !EqualRect(&box, &g->clipBox))) fail("clip region");
 }
+
+// --- instance data ------------------------------------------------------------
 
 // The guard bytes after a control's instance data and the host's part before
 // it, as the host wrote them at `place`.

@@ -32,7 +32,7 @@ void detail::registerClasses() {
   RegisterClassW(&wc);
 }
 
-// --- windows -------------------------------------------------------
+// --- windows -------------------------------------------------------------------
 
 COLORREF Window::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
@@ -126,6 +126,8 @@ void Host::setBounds(Control& c, int left, int top, int width, int height) {
   c.bounds = Rect{(int16_t)top, (int16_t)left, (int16_t)(top + height), (int16_t)(left + width)};
   if (c.hwnd) MoveWindow(c.hwnd, left, top, width, height, FALSE);
 }
+
+// --- behaviour slots -----------------------------------------------------------
 
 void Host::paint(Control& c, const RECT* deviceClip) {
   BehaviourTable* b = c.record->behaviour;

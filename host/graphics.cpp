@@ -99,6 +99,12 @@ void Host::endGraphics(GraphicsObject* g) {
   g->bits = nullptr;
 }
 
+void Host::releaseOwn(GraphicsObject* g) {
+  checkContext(g, "own graphics context");
+  copyOut(g);
+  endGraphics(g);
+}
+
 Offscreen& Host::offscreen(int width, int height, int originH, int originV, COLORREF background) {
   GraphicsObject* g = newGraphics(GraphicsObject::Offscreen, nullptr, width, height);
   g->originH = originH;
@@ -106,6 +112,8 @@ Offscreen& Host::offscreen(int width, int height, int originH, int originV, COLO
   for (int i = 0; i < width * height; ++i) g->bits[i] = toDib(background);
   return *g;
 }
+
+// --- pictures ------------------------------------------------------------------
 
 HostPicture Host::picture(int width, int height, COLORREF color, uint8_t flagByte) {
   return picture(width, height, [color](int, int) { return color; }, flagByte);
@@ -125,12 +133,6 @@ HostPicture Host::picture(int width, int height, const std::function<COLORREF(in
   handles_[h] = p.get();
   objects_.push_back(std::move(p));
   return h;
-}
-
-void Host::releaseOwn(GraphicsObject* g) {
-  checkContext(g, "own graphics context");
-  copyOut(g);
-  endGraphics(g);
 }
 
 }  // namespace standin
