@@ -2,6 +2,13 @@
 // look-ups, registers its classes, places controls in real windows and drives
 // their behaviour slots, accessors and methods, keeping account of every lock
 // the plugin takes and every event it fires.
+//
+// host.cpp: loading, starting, instance-data offsets, the log
+// entries.cpp: the resolver, the entry points, event thunks and firing
+// controls.cpp: windows, controls, behaviour slots, properties and methods
+// graphics.cpp: graphics contexts lent to the plugin, pictures
+// objects.cpp: strings, receivers and the plugin's locks on them
+// checks.cpp: every check, and shutdown's end-of-test checks
 #pragma once
 
 #include <windows.h>
