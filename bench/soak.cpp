@@ -75,7 +75,7 @@ typedef void(__cdecl* MethodWithout)(ControlInstance);
 void method(Host& h, Control& c, const char* declaration, void* argument) {
   void* entry = h.methodEntry(c, declaration);
   if (!entry) {
-    h.violations.push_back(std::string("no method ") + declaration);
+    h.report(std::string("no method ") + declaration);
     return;
   }
   h.call(declaration, [&] {

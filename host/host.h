@@ -2,6 +2,13 @@
 // look-ups, registers its classes, places controls in real windows and drives
 // their behaviour slots, accessors and methods, keeping account of every lock
 // the plugin takes and every event it fires.
+//
+// host.cpp: loading, starting, instance-data offsets, the log
+// entries.cpp: the resolver, the entry points, event thunks and firing
+// controls.cpp: windows, controls, behaviour slots, properties and methods
+// graphics.cpp: graphics contexts lent to the plugin, pictures
+// objects.cpp: strings, receivers and the plugin's locks on them
+// checks.cpp: every check, and shutdown's end-of-test checks
 #pragma once
 
 #include <windows.h>
@@ -9,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,9 +47,12 @@ struct HostStringRecord {
 };
 
 // Every host handle the plugin can lock: strings, pictures, graphics contexts,
-// receivers, exception objects.
+// receivers, exception objects. The kind tells them apart: as<T>() gives the
+// object as its own type.
 struct Tracked {
-  enum Kind { String, Picture, Graphics, Receiver, Exception, Object } kind;
+  enum Kind { String, Picture, Graphics, Receiver, Exception };
+  explicit Tracked(Kind k) : kind(k) {}
+  const Kind kind;
   std::string name;       // text of a string, class of an object
   int pluginLocks = 0;    // locks the plugin holds (taken minus given back)
   int descriptionLocks = 0;  // pictures: lockPictureDescription minus unlock
@@ -51,12 +62,16 @@ struct Tracked {
 };
 
 struct StringObject : Tracked {
+  static constexpr Kind trackedKind = String;
+  StringObject() : Tracked(trackedKind) {}
   HostStringRecord record;
   std::vector<unsigned char> storage;
   uint32_t encoding = encodingUTF8;
 };
 
 struct PictureObject : Tracked {
+  static constexpr Kind trackedKind = Picture;
+  PictureObject() : Tracked(trackedKind) {}
   int width = 0, height = 0;
   uint8_t flagByte = 0;     // byte 20 of the description
   HBITMAP bitmap = nullptr;  // 32-bit DIB
@@ -64,6 +79,8 @@ struct PictureObject : Tracked {
 };
 
 struct GraphicsObject : Tracked {
+  static constexpr Kind trackedKind = Graphics;
+  GraphicsObject() : Tracked(trackedKind) {}
   enum Mode { Redraw, Own, Offscreen } mode;
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
@@ -93,13 +110,31 @@ struct GraphicsObject : Tracked {
 // An off-screen graphics context whose device coordinates equal the window's.
 using Offscreen = GraphicsObject;
 
+// A tracked object as its own type (StringObject, PictureObject,
+// GraphicsObject), or null when it is null or of another kind.
+template <class T>
+T* as(Tracked* t) {
+  return t && t->kind == T::trackedKind ? static_cast<T*>(t) : nullptr;
+}
+
 // One firing of a user event, or one thing the host was asked to do.
 struct LogEntry {
-  std::string kind;   // "event", "invalidate", "exception", "perform", "accelerator"
-  std::string name;   // event name, exception class, receiver name, accelerator text
+  enum Kind {
+    Event,        // a user event fired: `name` and `args`
+    Invalidate,   // QIXOInvalidateControl
+    Exception,    // RuntimeRaiseException: `name` is the exception's class
+    Perform,      // a receiver's PerformAction: `name` is the receiver's
+    Accelerator,  // QIXOSetAccelerator: `name` is the text
+    Picture,      // drawPicturePrimitive: `args` are top, left, bottom, right, flag
+  } kind;
+  std::string name;
   Control* control = nullptr;
   std::vector<int32_t> args;
 };
+
+// "event", "invalidate", "exception", "perform", "accelerator", "picture".
+const char* kindName(LogEntry::Kind kind);
+std::ostream& operator<<(std::ostream& out, LogEntry::Kind kind);
 
 using Handler = std::function<uint32_t(Control&, const std::vector<int32_t>&)>;
 
@@ -292,40 +327,52 @@ class Host {
 
   // --- the log ---
   std::vector<LogEntry> log;
-  std::vector<LogEntry> events(const Control* c = nullptr) const;  // kind "event" only
+  std::vector<LogEntry> events(const Control* c = nullptr) const;  // Event entries only
   std::vector<std::string> eventNames(const Control* c = nullptr) const;
   std::vector<std::string> raisedExceptions() const;
   void clearLog() { log.clear(); }
 
+  // --- the checks ---
   // Problems found so far: unbalanced locks, leaked GDI objects, DC state not
   // restored, graphics contexts not released, bad handles. shutdown() adds the
   // end-of-test checks.
-  std::vector<std::string> violations;
+  const std::vector<std::string>& violations() const { return violations_; }
+  // A problem found by the host's user (a tool's own check), kept and
+  // reported with the host's own.
+  void report(const std::string& problem) { violations_.push_back(problem); }
+  // A context's DC state as lent (pen, brush, font, colours, modes, clip), and
+  // the check that it is so again; the slots do both by themselves.
+  void lendCheck(GraphicsObject* g);
+  void checkRestored(GraphicsObject* g, const char* where);
   // Destroys the remaining controls, checks that every lock was given back and
   // nothing the plugin created is alive, unloads the plugin. Returns violations.
   std::vector<std::string> shutdown();
 
   static Host* current();
 
-  // Entry points, public so the resolver table in host.cpp can reach them.
+  // The entry points (entries.cpp); named by the resolver's table.
   struct Entries;
+  // The entry point of that name as the resolver answers it (null when
+  // removed), for the resolver and for benchmarks that call entry points.
   void* resolve(const char* name);
-  Control* controlOf(ControlInstance instance) const;
   // A redraw or own context of control `c` (its size follows from the bounds
   // and the canvas), or an off-screen one of the given size.
   GraphicsObject* newGraphics(GraphicsObject::Mode mode, Control* c, int width = 0, int height = 0);
   void endGraphics(GraphicsObject* g);
-  void lendCheck(GraphicsObject* g);
-  void checkRestored(GraphicsObject* g, const char* where);
-  void lock(void* handle, const char* entry);
+  // Gives back a lock that came with a result the plugin handed over (a
+  // string a method returned), as the caller does.
   void unlock(void* handle, const char* entry);
+  // Called by the event thunk GetEventInstance handed out.
+  uint32_t fire(int thunk, ControlInstance instance, int32_t a, int32_t b);
+
+ private:
+  Control* controlOf(ControlInstance instance) const;
+  void lock(void* handle, const char* entry);
+  Tracked* lockable(void* handle, const char* entry);
   // The handler for an event word: answered by the word alone, which must be
   // one the host wrote into the asking control's class's event records.
   void* eventHandler(ControlInstance instance, uint32_t word);
-  uint32_t fire(int thunk, ControlInstance instance, int32_t a, int32_t b);
   std::string eventNameOfWord(uint32_t word) const;
-
- private:
   uint32_t offsetFor(const char* className);
   void loadPlugin();
   void ensureLoaded();  // loads the plugin and patches its imports, once
@@ -342,10 +389,13 @@ class Host {
   void checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
                         int width, int height, RECT bounds, int h, int v);
   void checkContext(GraphicsObject* g, const char* what);
+  void checkOffscreen(const Control& c, Offscreen& g);
+  void checkInstanceBlock(const Control& c);
   // Whether the plugin can keep a lock count balanced: only while the host
   // offers both the lock and the unlock entry point of that kind.
   bool balanceExpected(Tracked::Kind kind, bool descriptions = false) const;
 
+  std::vector<std::string> violations_;
   Library library_;
   HMODULE module_ = nullptr;
   interpose::Interposer interposer_;
@@ -373,5 +423,8 @@ class Host {
 // Pixel helpers.
 inline COLORREF sysColor(int index) { return GetSysColor(index) & 0xFFFFFF; }
 std::string colorName(COLORREF c);
+
+// printf into a string (up to 511 characters).
+std::string format(const char* fmt, ...);
 
 }  // namespace standin

@@ -64,13 +64,6 @@ class BevelTest : public HostTest {
   void setCaption(Control& c, const std::string& text, uint32_t encoding = standin::encodingUTF8) {
     host.setHandle(c, "Caption", host.string(text, encoding));
   }
-  // The host log: event names, and the kinds of everything else.
-  std::vector<std::string> logged() {
-    std::vector<std::string> out;
-    for (const standin::LogEntry& e : host.log)
-      out.push_back(e.kind == "event" || e.kind == "perform" ? e.name : e.kind);
-    return out;
-  }
   std::string drawing(const Control& c) {
     const RECT r = c.windowsRect();
     return picture(host.mainWindow(), r, bevelLegend(kBackground));

@@ -671,7 +671,7 @@ TEST_P(BevelPlacement, CaptionAndIconLandWhereTheTablesSay) {
     if (a == 5 || a == 7 || a == 9) iy = ib - ih - dy;
     std::vector<standin::LogEntry> pictures;
     for (const standin::LogEntry& e : host.log)
-      if (e.kind == "picture") pictures.push_back(e);
+      if (e.kind == standin::LogEntry::Picture) pictures.push_back(e);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].args,
               (std::vector<int32_t>{(int32_t)iy, (int32_t)ix, (int32_t)(iy + ih), (int32_t)(ix + iw), 7}));
@@ -895,7 +895,7 @@ TEST_F(BevelDrawing, AnIconWithoutAreaIsNotDrawn) {
     host.setHandle(b, "Icon", host.picture(w, h, RGB(200, 0, 0)));
     host.clearLog();
     host.paint(b);
-    for (const standin::LogEntry& e : host.log) EXPECT_NE(e.kind, "picture") << w << " x " << h;
+    for (const standin::LogEntry& e : host.log) EXPECT_NE(e.kind, standin::LogEntry::Picture) << w << " x " << h;
     host.destroy(b);
   }
 }

@@ -51,7 +51,7 @@ class ImageWellTest : public HostTest {
   std::vector<standin::LogEntry> pictureDraws() const {
     std::vector<standin::LogEntry> out;
     for (const standin::LogEntry& e : host.log)
-      if (e.kind == "picture") out.push_back(e);
+      if (e.kind == standin::LogEntry::Picture) out.push_back(e);
     return out;
   }
 };
@@ -78,7 +78,7 @@ TEST_P(ImageWellDrawing, DrawsTheWellAndThePictureCentredOrPinnedAndClipped) {
   const long before = trace().objectsCreated;
   host.paint(well, c.hostClip ? &c.deviceClip : nullptr);
   // The clip region the host set (or its absence) is back after the redraw.
-  EXPECT_THAT(host.violations, ::testing::IsEmpty());
+  EXPECT_THAT(host.violations(), ::testing::IsEmpty());
 
   const RECT p = {c.pictureLeft, c.pictureTop, c.pictureLeft + c.pictureWidth, c.pictureTop + c.pictureHeight};
   const standin::Window& w = host.mainWindow();
@@ -216,7 +216,7 @@ TEST_F(ImageWellTest, HoldsThePictureAndItsDescriptionWhileAssigned) {
 
   int invalidations = 0;
   for (const standin::LogEntry& e : host.log)
-    if (e.kind == "invalidate" && e.control == &well) ++invalidations;
+    if (e.kind == standin::LogEntry::Invalidate && e.control == &well) ++invalidations;
   EXPECT_EQ(invalidations, 4);
 
   host.setHandle(well, "Image", a);
@@ -250,7 +250,7 @@ TEST_P(ImageWellMouse, PassesTheMouseInOwnCoordinatesAndKeepsPressesWhenDisabled
   host.mouseUp(well, 41, 62);
 
   std::vector<std::string> kinds;
-  for (const standin::LogEntry& e : host.log) kinds.push_back(e.kind);
+  for (const standin::LogEntry& e : host.log) kinds.push_back(standin::kindName(e.kind));
   EXPECT_EQ(kinds, std::vector<std::string>(c.fired.size(), "event")) << "events only, and no redraw";
   EXPECT_EQ(host.eventNames(&well), c.fired);
   std::map<std::string, std::vector<int32_t>> args = {
@@ -266,10 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseCase{"no_handlers", true, false, 0, {}}),
     [](const ::testing::TestParamInfo<MouseCase>& i) { return std::string(i.param.name); });
 
-class ImageWellWithoutEnabledEntry : public ImageWellTest {
- protected:
-  bool startAtOnce() const override { return false; }
-};
+using ImageWellWithoutEnabledEntry = StartLater<ImageWellTest>;
 
 TEST_F(ImageWellWithoutEnabledEntry, DeclinesEveryPress) {
   host.without("QIXOGetControlEnabled").start();

@@ -163,7 +163,7 @@ TEST_F(PlacardTest, ValueSetterKeepsTheLowByteAndAlwaysAsksForARedraw) {
 
   int invalidations = 0;
   for (const standin::LogEntry& e : host.log)
-    if (e.kind == "invalidate" && e.control == &p) ++invalidations;
+    if (e.kind == standin::LogEntry::Invalidate && e.control == &p) ++invalidations;
   EXPECT_EQ(invalidations, 5);
 }
 
@@ -200,7 +200,7 @@ TEST_P(PlacardMouse, PassesTheMouseInOwnCoordinatesWithoutChangingValue) {
   EXPECT_EQ(log[1].args, (std::vector<int32_t>{h + 3, v - 2}));
   EXPECT_EQ(log[2].name, "MouseUp");
   EXPECT_EQ(log[2].args, (std::vector<int32_t>{h + 5, v + 1}));
-  for (const standin::LogEntry& e : log) EXPECT_EQ(e.kind, "event");
+  for (const standin::LogEntry& e : log) EXPECT_EQ(e.kind, standin::LogEntry::Event);
   EXPECT_EQ(host.get(p, "Value"), c.value ? 1u : 0u);
 }
 
@@ -221,10 +221,7 @@ TEST_F(PlacardTest, WithoutHandlersAPressIsDeclined) {
   EXPECT_TRUE(host.log.empty());
 }
 
-class PlacardWithoutEnabledEntry : public PlacardTest {
- protected:
-  bool startAtOnce() const override { return false; }
-};
+using PlacardWithoutEnabledEntry = StartLater<PlacardTest>;
 
 TEST_F(PlacardWithoutEnabledEntry, DrawsTheDisabledLook) {
   host.without("QIXOGetControlEnabled").start();

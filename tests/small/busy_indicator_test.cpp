@@ -211,9 +211,7 @@ TEST_F(BusyIndicatorTest, AHiddenControlKeepsItsFrameAndResumesFromIt) {
   }
 }
 
-class BusyIndicatorWithout : public BusyIndicatorTest {
-  bool startAtOnce() const override { return false; }
-};
+using BusyIndicatorWithout = StartLater<BusyIndicatorTest>;
 
 TEST_F(BusyIndicatorWithout, TicksEveryIdleCallStepsAndTheLoadIsRetried) {
   host.without("Ticks").start();

@@ -15,12 +15,6 @@ class TriangleTest : public HostTest {
   Control& triangle(int width = 18, int height = 18, bool enabled = true) {
     return place("DisclosureTriangle", L, T, width, height, {.enabled = enabled});
   }
-  // Host log as "invalidate" and event names, in order.
-  std::vector<std::string> logged() {
-    std::vector<std::string> out;
-    for (const standin::LogEntry& e : host.log) out.push_back(e.kind == "event" ? e.name : e.kind);
-    return out;
-  }
   std::vector<interpose::Call> themedDraws() { return trace().calls("DrawThemeBackground"); }
   // Themed drawing needs a handle for "ExplorerBar", which Wine's style lacks:
   // the interposer opens Wine's real "Spin" class in its place.
@@ -494,9 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, TriangleFocusedPress,
                            return std::string(i.param.name);
                          });
 
-class TriangleWithoutEnabled : public TriangleTest {
-  bool startAtOnce() const override { return false; }
-};
+using TriangleWithoutEnabled = StartLater<TriangleTest>;
 
 TEST_F(TriangleWithoutEnabled, CountsAsDisabled) {
   host.without("QIXOGetControlEnabled");

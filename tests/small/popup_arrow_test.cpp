@@ -198,9 +198,7 @@ TEST_F(PopupArrowTest, FollowsTheEnabledStateAtEveryRedraw) {
   EXPECT_EQ(pixel(30, 12), kBlack);  // the outline keeps the pen's colour
 }
 
-class PopupArrowWithoutEnabled : public PopupArrowTest {
-  bool startAtOnce() const override { return false; }
-};
+using PopupArrowWithoutEnabled = StartLater<PopupArrowTest>;
 
 TEST_F(PopupArrowWithoutEnabled, DrawsLightGrey) {
   host.without("QIXOGetControlEnabled").start();

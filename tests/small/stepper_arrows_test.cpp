@@ -37,11 +37,6 @@ class ArrowsTest : public HostTest {
     host.clearLog();
     return c;
   }
-  std::vector<std::string> logged() {
-    std::vector<std::string> out;
-    for (const standin::LogEntry& e : host.log) out.push_back(e.kind == "event" ? e.name : e.kind);
-    return out;
-  }
   std::string glyph() { return picture(host.mainWindow(), glyphRect, classicLegend(kBackground)); }
   // (part, state) of every themed draw in the trace, checking each rectangle.
   std::vector<std::pair<long, long>> themedDraws() {
@@ -200,9 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClassicCase>& i) { return std::string(i.param.name); });
 
 // Tests that set the host up before it starts.
-class ArrowsBareTest : public ArrowsTest {
-  bool startAtOnce() const override { return false; }
-};
+using ArrowsBareTest = StartLater<ArrowsTest>;
 
 TEST_F(ArrowsBareTest, WithoutTheEnabledEntryTheArrowsDrawDisabledAndIgnorePresses) {
   host.without("QIXOGetControlEnabled");
@@ -237,7 +230,7 @@ TEST_F(ArrowsBareTest, WithoutAnOwnGraphicsContextNothingIsDrawnOutsideARedraw) 
                                   "DrawThemeBackground", "CreatePen", "CreateSolidBrush"}),
                 ::testing::IsEmpty());
     EXPECT_EQ(host.eventNames(&a), (std::vector<std::string>{"GainedFocus", "Up", "Down"}));
-    EXPECT_THAT(host.violations, ::testing::IsEmpty());
+    EXPECT_THAT(host.violations(), ::testing::IsEmpty());
     host.destroy(a);
   }
 }
@@ -783,7 +776,7 @@ TEST_F(ArrowsTest, ClassHandlesAreClosedOnceAndNeverUsedAfterClosing) {
       const bool themed = c->className == "DisclosureTriangle" ? triangleSample && !trace().themeOff : arrowsSample;
       EXPECT_EQ(trace().count("DrawThemeBackground") > 0, themed) << c->className;
     }
-    EXPECT_THAT(host.violations, ::testing::IsEmpty());
+    EXPECT_THAT(host.violations(), ::testing::IsEmpty());
     // At most one handle per class family is open at a time.
     EXPECT_LE(trace().openThemeHandles.size(), 2u);
   }

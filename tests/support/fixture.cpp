@@ -3,12 +3,21 @@
 #include <cstdio>
 
 void HostTest::SetUp() {
-  if (startAtOnce()) host.start();
+  if (startAtOnce_) host.start();
 }
 
 void HostTest::TearDown() {
   std::vector<std::string> problems = host.shutdown();
   EXPECT_THAT(problems, ::testing::IsEmpty());
+}
+
+std::vector<std::string> HostTest::logged() const {
+  std::vector<std::string> out;
+  for (const standin::LogEntry& e : host.log)
+    out.push_back(e.kind == standin::LogEntry::Event || e.kind == standin::LogEntry::Perform
+                      ? e.name
+                      : standin::kindName(e.kind));
+  return out;
 }
 
 std::string HostTest::untouchedOutside(const RECT& except, COLORREF background) {

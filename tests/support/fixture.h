@@ -16,8 +16,8 @@ using standin::sysColor;
 
 class HostTest : public ::testing::Test {
  protected:
-  // Started in SetUp unless a test wants to set the host up first.
-  virtual bool startAtOnce() const { return true; }
+  // Started in SetUp, unless deferStart() was called before (StartLater).
+  void deferStart() { startAtOnce_ = false; }
   void SetUp() override;
   void TearDown() override;
 
@@ -27,6 +27,9 @@ class HostTest : public ::testing::Test {
     return host.place(cls, left, top, width, height, options);
   }
   COLORREF pixel(int x, int y) { return host.mainWindow().pixel(x, y); }
+  // The host log in order: the names of events fired and of receivers
+  // notified, and the kind of everything else ("invalidate", "accelerator").
+  std::vector<std::string> logged() const;
 
   // Every pixel of the main window that is not `except` still has the
   // background colour; returns the first that does not, as text.
@@ -34,6 +37,18 @@ class HostTest : public ::testing::Test {
 
   static constexpr COLORREF kBackground = RGB(0x12, 0x34, 0x56);
   Host host;
+
+ private:
+  bool startAtOnce_ = true;
+};
+
+// A fixture whose tests set the host up first (host.without(...), a version)
+// and then call host.start() themselves:
+//   using PopupArrowWithoutEnabled = StartLater<PopupArrowTest>;
+template <class Fixture>
+class StartLater : public Fixture {
+ public:
+  StartLater() { this->deferStart(); }
 };
 
 // Every pixel of `surface` outside all of `except` still has the background

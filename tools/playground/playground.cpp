@@ -12,7 +12,6 @@
 #include <windows.h>
 #include <windowsx.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -25,20 +24,12 @@ namespace {
 
 using standin::Control;
 using standin::Host;
+using standin::format;
 
 constexpr int canvasWidth = 900, canvasHeight = 520;
 constexpr int logLeft = 560, logTop = 8, logLineHeight = 14;
 constexpr COLORREF background = RGB(228, 228, 224);
 constexpr int styleBoxId = 100;
-
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
 
 // A 16x16 page with a folded corner and three lines of text, on the button face.
 COLORREF page(int x, int y) {
@@ -416,18 +407,18 @@ void Playground::flushLog() {
   for (; logged_ < host_.log.size(); ++logged_) {
     const standin::LogEntry& e = host_.log[logged_];
     std::string line;
-    if (e.kind == "event") {
+    if (e.kind == standin::LogEntry::Event) {
       line = nameOf(e.control) + " " + e.name;
       if (!e.args.empty()) {
         line += "(";
         for (size_t k = 0; k < e.args.size(); ++k) line += (k ? ", " : "") + std::to_string(e.args[k]);
         line += ")";
       }
-    } else if (e.kind == "perform") {
+    } else if (e.kind == standin::LogEntry::Perform) {
       line = e.name + " PerformAction";
-    } else if (e.kind == "exception") {
+    } else if (e.kind == standin::LogEntry::Exception) {
       line = "exception " + e.name;
-    } else if (e.kind == "accelerator") {
+    } else if (e.kind == standin::LogEntry::Accelerator) {
       accelerators_[e.control] = e.name;
       continue;
     } else {
