@@ -8,6 +8,7 @@
 #include "controls/bevel/bevel_button.h"
 #include "controls/small/popup_arrow.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/text/text_encoding.h"
 
 using TextEncodingUtil::compare;
@@ -145,60 +146,19 @@ inline bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.t
 
 // One ring of the classic bevel on I: highlight (or shadow when pushed) on the
 // left and top, shadow (or face) on the right and bottom, and when pushed a
-// dark line over the left and top. LineTo leaves its end point out, so each
-// line stops one short of the corner it heads for.
+// dark line over the left and top. Each path stops one short of the corner it
+// heads for.
 void drawRing(HDC dc, const RECT& I, bool pushed) {
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
-  HGDIOBJ kept = SelectObject(dc, light);
-  MoveToEx(dc, I.left, I.bottom - 1, nullptr);
-  LineTo(dc, I.left, I.top);
-  LineTo(dc, I.right, I.top);
-  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(pushed ? COLOR_BTNFACE : COLOR_BTNSHADOW));
-  SelectObject(dc, dark);
-  MoveToEx(dc, I.left + 1, I.bottom - 1, nullptr);
-  LineTo(dc, I.right - 1, I.bottom - 1);
-  LineTo(dc, I.right - 1, I.top);
-  HPEN darker = nullptr;
+  CreatedObjects<3> pens;
+  SelectedObject pen(dc, pens.add(solidPen(GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT))));
+  openPath(dc, {{I.left, I.bottom - 1}, {I.left, I.top}, {I.right, I.top}});
+  pen.select(pens.add(solidPen(GetSysColor(pushed ? COLOR_BTNFACE : COLOR_BTNSHADOW))));
+  openPath(dc, {{I.left + 1, I.bottom - 1}, {I.right - 1, I.bottom - 1}, {I.right - 1, I.top}});
   if (pushed) {
-    darker = CreatePen(PS_SOLID, 1, RGB(85, 85, 85));
-    SelectObject(dc, darker);
-    MoveToEx(dc, I.left, I.bottom, nullptr);
-    LineTo(dc, I.left, I.top);
-    LineTo(dc, I.right, I.top);
+    pen.select(pens.add(solidPen(RGB(85, 85, 85))));
+    openPath(dc, {{I.left, I.bottom}, {I.left, I.top}, {I.right, I.top}});
   }
-  SelectObject(dc, kept);
-  DeleteObject(light);
-  DeleteObject(dark);
-  if (darker) DeleteObject(darker);
 }
-
-// A clip to one rectangle in device coordinates, narrowed by any clip region
-// the host has set, and the host's clip given back by restore().
-class RectClip {
- public:
-  RectClip(HDC dc, const RECT& r) : dc_(dc), kept_(CreateRectRgn(0, 0, 0, 0)) {
-    hadClip_ = GetClipRgn(dc, kept_) == 1;
-    clip_ = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    if (hadClip_) CombineRgn(clip_, clip_, kept_, RGN_AND);
-    SelectClipRgn(dc, clip_);
-  }
-  ~RectClip() { restore(); }
-  RectClip(const RectClip&) = delete;
-  RectClip& operator=(const RectClip&) = delete;
-  void restore() {
-    if (!clip_) return;
-    SelectClipRgn(dc_, hadClip_ ? kept_ : nullptr);
-    DeleteObject(kept_);
-    DeleteObject(clip_);
-    clip_ = nullptr;
-  }
-
- private:
-  HDC dc_;
-  HRGN kept_;
-  HRGN clip_ = nullptr;
-  bool hadClip_ = false;
-};
 
 // `r` in device coordinates: a redraw's device origin is the control's
 // corner, an off-screen context's is not moved.
@@ -252,9 +212,8 @@ void drawMenuArrow(ControlInstance instance, GraphicsContext g, HDC dc, const Be
   const LONG mid = I.top + (I.bottom - I.top) / 2;
   const POINT down[3] = {{I.right - 10, mid - 1}, {I.right - 6, mid - 1}, {I.right - 8, mid + 1}};
   const POINT right[3] = {{I.right - 8, mid - 2}, {I.right - 6, mid}, {I.right - 8, mid + 2}};
-  HGDIOBJ kept = SelectObject(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
   Polygon(dc, d.HasMenu == 1 ? down : right, 3);  // outlined with the context's own pen
-  SelectObject(dc, kept);
 }
 
 }  // namespace
@@ -264,14 +223,13 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   normaliseBevel(d);
   CaptionText caption = {captionValue(d.Caption), onWindowsNT()};
 
-  RECT B, I;
-  SetRect(&B, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  const RECT B = toRECT(bounds);
   if (isEmpty(B)) return;  // empty or inverted bounds: nothing to draw in
   DrawingGraphics graphics(instance, given);
   if (!graphics.get()) return;
   HDC dc = QIXOGraphicsDC(graphics.get());
   if (!dc) return;
-  I = B;
+  RECT I = B;
   InflateRect(&I, -1, -1);
 
   const bool pushed = d.pressed || d.Value;

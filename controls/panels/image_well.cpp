@@ -3,6 +3,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 
 namespace {
 
@@ -61,24 +62,19 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   if (right <= left || bottom <= top) return;
 
   // Sunken border: grey at the left and top, white at the right and bottom.
-  // LineTo leaves its end point out, so (right - 2, top) and (left, bottom - 1)
-  // stay unpainted. A well one pixel high starts its grey line at the top.
-  HPEN grey = CreatePen(PS_SOLID, 1, borderGrey);
-  HGDIOBJ kept = SelectObject(dc, grey);
-  MoveToEx(dc, left, bottom - 2 < top ? top : bottom - 2, nullptr);
-  LineTo(dc, left, top);
-  LineTo(dc, right - 2, top);
-  SelectObject(dc, GetStockObject(WHITE_PEN));
-  MoveToEx(dc, right - 1, top, nullptr);
-  LineTo(dc, right - 1, bottom - 1);
-  LineTo(dc, left, bottom - 1);
-  SelectObject(dc, kept);
-  DeleteObject(grey);
+  // (right - 2, top) and (left, bottom - 1) stay unpainted, since each path
+  // stops short of its last point. A well one pixel high starts its grey line
+  // at the top.
+  {
+    OwnedSelection pen(dc, solidPen(borderGrey));
+    openPath(dc, {{left, bottom - 2 < top ? top : bottom - 2}, {left, top}, {right - 2, top}});
+    pen.select(GetStockObject(WHITE_PEN));
+    openPath(dc, {{right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}});
+  }
 
   // The frame and the interior only where the bounds leave room for them: GDI
   // would fill an inverted rectangle the other way round, outside the well.
-  RECT frame, interior;
-  SetRect(&frame, left, top, right, bottom);
+  RECT frame = toRECT(bounds), interior;
   InflateRect(&frame, -1, -1);
   if (frame.left >= frame.right || frame.top >= frame.bottom) return;
   FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

@@ -1,6 +1,7 @@
 // Placard: a framed panel, raised or pressed in.
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 
 namespace {
 
@@ -36,46 +37,37 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
   // rectangle the other way round, outside them).
   if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
 
-  RECT r, inner;
-  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
-  inner = r;
+  const RECT r = toRECT(bounds);
+  RECT inner = r;
   InflateRect(&inner, -1, -1);
   // Under three pixels across, the frame is all there is: the inner rectangle
   // is empty and has no face and no edges.
   const bool hasInner = inner.left < inner.right && inner.top < inner.bottom;
 
   if (!enabled) {
-    HBRUSH face = CreateSolidBrush(disabledFace);
-    HBRUSH frame = CreateSolidBrush(disabledFrame);
+    CreatedObjects<2> brushes;
+    const HBRUSH face = brushes.add(CreateSolidBrush(disabledFace));
+    const HBRUSH frame = brushes.add(CreateSolidBrush(disabledFrame));
     FrameRect(dc, &r, frame);
     if (hasInner) FillRect(dc, &inner, face);
-    DeleteObject(face);
-    DeleteObject(frame);
     return;
   }
 
   const EnabledLook& look = value ? pressedLook : raisedLook;
-  HBRUSH face = CreateSolidBrush(GetSysColor(look.face));
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(look.dark));
+  CreatedObjects<3> tools;
+  const HBRUSH face = tools.add(CreateSolidBrush(GetSysColor(look.face)));
+  const HPEN light = tools.add(solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  const HPEN dark = tools.add(solidPen(GetSysColor(look.dark)));
   FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  if (hasInner) {
-    FillRect(dc, &inner, face);
-    // LineTo leaves its end point out: the light line stops short of the bottom-left
-    // and top-right corners of the inner rectangle, which keep the face colour.
-    HGDIOBJ kept = SelectObject(dc, light);
-    MoveToEx(dc, inner.left, inner.bottom - 2, nullptr);
-    LineTo(dc, inner.left, inner.top);
-    LineTo(dc, inner.right - 1, inner.top);
-    SelectObject(dc, dark);
-    MoveToEx(dc, inner.right - 1, inner.top + 1, nullptr);
-    LineTo(dc, inner.right - 1, inner.bottom - 1);
-    LineTo(dc, inner.left, inner.bottom - 1);
-    SelectObject(dc, kept);
-  }
-  DeleteObject(face);
-  DeleteObject(light);
-  DeleteObject(dark);
+  if (!hasInner) return;
+  FillRect(dc, &inner, face);
+  // The light line stops short of the bottom-left and top-right corners of the
+  // inner rectangle, which keep the face colour.
+  SelectedObject pen(dc, light);
+  openPath(dc, {{inner.left, inner.bottom - 2}, {inner.left, inner.top}, {inner.right - 1, inner.top}});
+  pen.select(dark);
+  openPath(dc,
+           {{inner.right - 1, inner.top + 1}, {inner.right - 1, inner.bottom - 1}, {inner.left, inner.bottom - 1}});
 }
 
 // The mouse goes to the user's events in the placard's own coordinates; the

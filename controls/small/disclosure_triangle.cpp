@@ -5,6 +5,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
@@ -40,8 +41,8 @@ TriangleData* dataOfTriangle(ControlInstance instance) {
   return dataOf<TriangleData>(instance, disclosureTriangleClass);
 }
 
-// The triangle's three corners and its two bevel lines (from, to; the end
-// point of each line is not drawn), relative to the bounds' top-left.
+// The triangle's three corners and its two bevel lines (from, to; each drawn
+// with openPath, so it stops short of `to`), relative to the bounds' top-left.
 struct TriangleShape {
   POINT corners[3];
   POINT highlight[2];
@@ -70,8 +71,7 @@ TriangleShape shapeOf(const Rect& bounds, bool open, bool facingLeft) {
 // The focus rectangle: on the bounds when classic, one pixel inside them when
 // themed; none where that leaves nothing, so empty or inverted bounds get none.
 void drawFocus(HDC dc, const Rect& bounds, bool themed) {
-  RECT r;
-  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  RECT r = toRECT(bounds);
   if (themed) InflateRect(&r, -1, -1);
   if (r.left < r.right && r.top < r.bottom) DrawFocusRect(dc, &r);
 }
@@ -87,8 +87,7 @@ void drawThemed(HDC dc, const Rect& bounds, const TriangleData& d, bool pressed)
   const int part = d.Value ? partCollapse : partExpand;
   const int state = pressed ? statePressed : d.hot ? stateHot : stateNormal;
   if (bounds.left < bounds.right && bounds.top < bounds.bottom) {
-    RECT r;
-    SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    const RECT r = toRECT(bounds);
     DrawThemeBackground(explorerBarTheme.handle, dc, part, state, &r, nullptr);
   }
   if (showsFocus(d, true, true, pressed)) drawFocus(dc, bounds, true);
@@ -98,27 +97,19 @@ void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled
   const TriangleShape s = shapeOf(bounds, d.Value != 0, d.Facing != 0);
 
   // The outline is drawn with whatever pen the context holds.
-  HBRUSH fill = CreateSolidBrush(GetSysColor(enabled && !pressed ? COLOR_BTNFACE : COLOR_BTNSHADOW));
-  HGDIOBJ keptBrush = SelectObject(dc, fill);
-  Polygon(dc, s.corners, 3);
-  SelectObject(dc, keptBrush);
-  DeleteObject(fill);
+  {
+    const int face = enabled && !pressed ? COLOR_BTNFACE : COLOR_BTNSHADOW;
+    OwnedSelection fill(dc, CreateSolidBrush(GetSysColor(face)));
+    Polygon(dc, s.corners, 3);
+  }
   if (!enabled || pressed) return;
-
-  HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HGDIOBJ keptPen = SelectObject(dc, highlight);
-  MoveToEx(dc, s.highlight[0].x, s.highlight[0].y, nullptr);
-  LineTo(dc, s.highlight[1].x, s.highlight[1].y);
-  SelectObject(dc, keptPen);
-  DeleteObject(highlight);
-
-  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  keptPen = SelectObject(dc, shadow);
-  MoveToEx(dc, s.shadow[0].x, s.shadow[0].y, nullptr);
-  LineTo(dc, s.shadow[1].x, s.shadow[1].y);
+  {
+    OwnedSelection highlight(dc, solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    openPath(dc, {s.highlight[0], s.highlight[1]});
+  }
+  OwnedSelection shadow(dc, solidPen(GetSysColor(COLOR_BTNSHADOW)));
+  openPath(dc, {s.shadow[0], s.shadow[1]});
   if (showsFocus(d, false, enabled, pressed)) drawFocus(dc, bounds, false);
-  SelectObject(dc, keptPen);
-  DeleteObject(shadow);
 }
 
 // Themed only while a visual style is active and the class has a handle to

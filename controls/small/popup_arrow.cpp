@@ -6,6 +6,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 
 namespace {
 
@@ -67,10 +68,8 @@ void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box
   for (int k = 0; k < 3; ++k)
     corners[k] = POINT{left + arrowCorners[facing][k].dx, top + arrowCorners[facing][k].dy};
   // Stock brushes are borrowed: selected and selected back, never deleted.
-  HGDIOBJ brush = GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH);
-  HGDIOBJ kept = SelectObject(dc, brush);
+  SelectedObject brush(dc, GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH));
   Polygon(dc, corners, 3);  // outlined with the device context's own pen
-  SelectObject(dc, kept);
 }
 
 PropertyRecord popupArrowProperties[1] = {

@@ -7,6 +7,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
@@ -78,8 +79,8 @@ Half hitTest(const Rect& bounds, int32_t x, int32_t y, bool dragging) {
 }
 
 // One bevelled half of the classic glyph, relative to the glyph's corner:
-// the face, the highlight and shadow polylines (each point after the first is
-// the end of a LineTo, itself not drawn) and the arrow at rest.
+// the face, the highlight and shadow paths (drawn with openPath, so each stops
+// short of its last point) and the arrow at rest.
 struct HalfShape {
   RECT face;
   POINT light[3];
@@ -95,9 +96,7 @@ const HalfShape halfShapes[2] = {
 };
 
 void polyline(HDC dc, const Glyph& g, const POINT (&p)[3]) {
-  MoveToEx(dc, g.L + p[0].x, g.T + p[0].y, nullptr);
-  LineTo(dc, g.L + p[1].x, g.T + p[1].y);
-  LineTo(dc, g.L + p[2].x, g.T + p[2].y);
+  openPath(dc, {{g.L + p[0].x, g.T + p[0].y}, {g.L + p[1].x, g.T + p[1].y}, {g.L + p[2].x, g.T + p[2].y}});
 }
 
 // The pens and the face brush of one half, deleted once the half is done.
@@ -122,21 +121,20 @@ HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, bool enabl
   RECT r;
   SetRect(&r, g.L + s.face.left, g.T + s.face.top, g.L + s.face.right, g.T + s.face.bottom);
   FillRect(dc, &r, t.face);
-
-  HGDIOBJ keptPen = SelectObject(dc, t.light);
-  polyline(dc, g, s.light);
-  SelectObject(dc, t.dark);
-  polyline(dc, g, s.dark);
-  SelectObject(dc, keptPen);
+  {
+    SelectedObject pen(dc, t.light);
+    polyline(dc, g, s.light);
+    pen.select(t.dark);
+    polyline(dc, g, s.dark);
+  }
 
   // The arrow moves one pixel right and down when pressed; its outline is
   // the context's pen.
   const int d = pressed ? 1 : 0;
   POINT arrow[3];
   for (int i = 0; i < 3; ++i) arrow[i] = {g.L + s.arrow[i].x + d, g.T + s.arrow[i].y + d};
-  HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
   Polygon(dc, arrow, 3);
-  SelectObject(dc, keptBrush);
   return t;
 }
 
@@ -154,9 +152,8 @@ void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, boo
   RECT r;
   SetRect(&r, g.L, g.T, g.right(), g.bottom());
   FrameRect(dc, &r, (HBRUSH)GetStockObject(enabled ? BLACK_BRUSH : DKGRAY_BRUSH));
-  // The divider takes the context's pen; LineTo leaves out the frame's column.
-  MoveToEx(dc, g.L, g.dividerRow(), nullptr);
-  LineTo(dc, g.L + 12, g.dividerRow());
+  // The divider takes the context's pen and stops short of the frame's column.
+  openPath(dc, {{g.L, g.dividerRow()}, {g.L + 12, g.dividerRow()}});
   drawClassicHalf(dc, g, halfShapes[0], enabled, part == halfUpper).release();
   const HalfTools lower = drawClassicHalf(dc, g, halfShapes[1], enabled, part == halfLower);
   if (d.focused && enabled) drawFocus(dc, bounds, classicFocusInset);
