@@ -86,6 +86,8 @@ void firePointEventInControl(ControlInstance instance, const EventRecord& event,
 // A key that clicks a focused control: its own mouseDown at the middle of
 // the bounds, the pressed look held for 10 ms, then its mouseUp there.
 void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mouseUp);
+// Whether a key is one that clicks a focused control: space or return.
+inline bool clicksFocused(int32_t charCode) { return charCode == keySpace || charCode == keyReturn; }
 
 // A focus notice for a control that takes the focus only while `acceptFocus`
 // is set: records it in `focused`, asks for a redraw and fires `event`.

@@ -70,6 +70,10 @@ static_assert(sizeof(AttributeRecord) == 8, "attribute record is 2 words");
 // may test the full return register.
 typedef uint32_t HostBoolean;
 
+// The character codes keyDown receives for the keys the controls take: the
+// host passes the arrow keys as control characters, not as virtual keys.
+enum HostKey : int32_t { keyReturn = 13, keyUpArrow = 30, keyDownArrow = 31, keySpace = 32 };
+
 // Behaviour slots; every entry is cdecl and takes the control instance first.
 typedef void (*CreateSlot)(ControlInstance);
 typedef void (*PaintSlot)(ControlInstance, GraphicsContext);

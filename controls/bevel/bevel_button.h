@@ -127,11 +127,7 @@ void removeActionNotificationReceiver(ControlInstance instance, HostObject recei
 // Unlocks every receiver and frees the list (destroy).
 void releaseReceivers(BevelData& d);
 
-// Event records by position in the table.
-enum BevelEvent {
-  bevelMouseUpEvent = 0,
-  bevelMouseDownEvent,
-  bevelActionEvent,
-  bevelGotFocusEvent,
-  bevelLostFocusEvent
-};
+// Places in bevelButtonEvents.
+namespace BevelEvent {
+enum : uint32_t { MouseUp = 0, MouseDown = 1, Action = 2, GotFocus = 3, LostFocus = 4 };
+}

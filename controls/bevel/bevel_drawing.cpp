@@ -34,7 +34,6 @@ QIXOstring textValue(const char* text) {
 namespace {
 
 constexpr int toolbarButtonPart = 1;
-enum ToolbarState { toolbarNormal = 1, toolbarHot, toolbarPressed, toolbarChecked = 5, toolbarHotChecked };
 
 // Where each IconAlign puts the icon on each axis: centred, or against the
 // near edge (left, top) or the far one (right, bottom), IconDX and IconDY in.
@@ -195,9 +194,9 @@ void drawParentBackground(ControlInstance instance, HDC dc, const RECT& B, bool 
 }
 
 int toolbarState(const BevelData& d) {
-  if (d.pressed) return toolbarPressed;
-  if (d.Value) return d.hot ? toolbarHotChecked : toolbarChecked;
-  return d.hot ? toolbarHot : toolbarNormal;
+  if (d.pressed) return themePressed;
+  if (d.Value) return d.hot ? themeHotChecked : themeChecked;
+  return d.hot ? themeHot : themeNormal;
 }
 
 void drawMenuArrow(ControlInstance instance, GraphicsContext g, HDC dc, const BevelData& d, const RECT& I,
@@ -240,7 +239,7 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
 
   if (enabled && themed) {
     const int state = toolbarState(d);
-    if (state == toolbarNormal) drawParentBackground(instance, dc, B, offscreen);
+    if (state == themeNormal) drawParentBackground(instance, dc, B, offscreen);
     DrawThemeBackground(toolbarTheme.handle, dc, toolbarButtonPart, state, &I, nullptr);
   } else if (enabled) {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));

@@ -49,7 +49,7 @@ void notifyReceivers(BevelData& d) {
 
 void performAction(ControlInstance instance, BevelData& d) {
   notifyReceivers(d);
-  fireEvent(instance, bevelButtonEvents[bevelActionEvent]);
+  fireEvent(instance, bevelButtonEvents[BevelEvent::Action]);
 }
 
 void redraw(ControlInstance instance, BevelData& d, const Rect& bounds) {
@@ -137,7 +137,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
       return true;
     }
   } else {
-    d->userTracking = fireBooleanEventInControl(instance, bevelButtonEvents[bevelMouseDownEvent], x, y);
+    d->userTracking = fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseDown], x, y);
     if (d->userTracking) {
       d->pressed = 0;
       return true;
@@ -204,7 +204,7 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
     redraw(instance, *d, b);
   }
   if (d->userTracking) {
-    fireBooleanEventInControl(instance, bevelButtonEvents[bevelMouseUpEvent], x, y);
+    fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseUp], x, y);
   } else if (ownPress && b.left <= x && x <= b.right && b.top <= y && y <= b.bottom) {
     // The right and bottom edges count as inside here.
     performAction(instance, *d);
@@ -215,19 +215,19 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 // Space and return click the middle of a focused button, with a 10 ms flash
 // of the pressed look.
 HostBoolean bevelKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
-  if (!bevelData(instance)->focused || (charCode != ' ' && charCode != '\r')) return false;
+  if (!bevelData(instance)->focused || !clicksFocused(charCode)) return false;
   clickMiddle(instance, bevelMouseDown, bevelMouseUp);
   return true;
 }
 
 void bevelFocusGained(ControlInstance instance) {
   BevelData* d = bevelData(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, true, bevelButtonEvents[bevelGotFocusEvent]);
+  followFocus(instance, d->AcceptFocus, d->focused, true, bevelButtonEvents[BevelEvent::GotFocus]);
 }
 
 void bevelFocusLost(ControlInstance instance) {
   BevelData* d = bevelData(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, false, bevelButtonEvents[bevelLostFocusEvent]);
+  followFocus(instance, d->AcceptFocus, d->focused, false, bevelButtonEvents[BevelEvent::LostFocus]);
 }
 
 // Only a themed button lights up under the mouse.

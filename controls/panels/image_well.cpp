@@ -10,12 +10,12 @@ namespace {
 struct ImageWellData {
   uint8_t unused0[4];
   uint8_t description[24];  // filled by the host while Image is held
-  HostPicture image;        // Image
+  HostPicture Image;
   uint8_t unused32[4];
 };
 static_assert(sizeof(ImageWellData) == 36, "ImageWell instance data is 36 bytes");
 static_assert(offsetof(ImageWellData, description) == 4, "description at byte 4");
-static_assert(offsetof(ImageWellData, image) == 28, "Image at byte 28");
+static_assert(offsetof(ImageWellData, Image) == 28, "Image at byte 28");
 
 ImageWellData* imageWellData(ControlInstance instance) { return dataOf<ImageWellData>(instance, imageWellClass); }
 
@@ -29,9 +29,9 @@ int32_t descriptionField(const ImageWellData* d, size_t offset) {
 const COLORREF borderGrey = RGB(153, 153, 153);
 
 void releaseImage(ImageWellData* d) {
-  if (!d->image) return;
-  unlockPictureDescription(d->image);
-  QIXOUnlockObject(d->image);
+  if (!d->Image) return;
+  unlockPictureDescription(d->Image);
+  QIXOUnlockObject(d->Image);
 }
 
 void imageWellCreate(ControlInstance) {}
@@ -83,7 +83,7 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   if (interior.left >= interior.right || interior.top >= interior.bottom) return;
   FillRect(dc, &interior, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
-  if (!d->image) return;
+  if (!d->Image) return;
   // A picture without width or height has nothing to show.
   const int32_t width = descriptionField(d, 8), height = descriptionField(d, 12);
   if (width <= 0 || height <= 0) return;
@@ -104,7 +104,7 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
 
   const Rect destination = {clampToInt16(pictureTop), clampToInt16(pictureLeft), clampToInt16(pictureTop + height),
                             clampToInt16(pictureLeft + width)};
-  drawPicturePrimitive(dc, d->image, &destination, 0);
+  drawPicturePrimitive(dc, d->Image, &destination, 0);
 
   SelectClipRgn(dc, hadClip ? saved : nullptr);
   DeleteObject(saved);
@@ -119,15 +119,15 @@ void imageWellPaintOffscreen(ControlInstance instance, GraphicsContext g) { draw
 // well keeps presses from the user but still passes drags and releases.
 HostBoolean imageWellMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return false;
-  return fireBooleanEventInControl(instance, imageWellEvents[0], x, y);
+  return fireBooleanEventInControl(instance, imageWellEvents[MouseEvent::MouseDown], x, y);
 }
 
 void imageWellMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, imageWellEvents[1], x, y);
+  firePointEventInControl(instance, imageWellEvents[MouseEvent::MouseDrag], x, y);
 }
 
 void imageWellMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, imageWellEvents[2], x, y);
+  firePointEventInControl(instance, imageWellEvents[MouseEvent::MouseUp], x, y);
 }
 
 // Image setter: the old picture's holds are given back before the new ones are
@@ -135,9 +135,9 @@ void imageWellMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 void imageWellSetImage(ControlInstance instance, uint32_t, uint32_t value) {
   ImageWellData* d = imageWellData(instance);
   releaseImage(d);
-  d->image = reinterpret_cast<HostPicture>(static_cast<uintptr_t>(value));
-  QIXOLockObject(d->image);  // asked also for null, which holds nothing
-  if (d->image) lockPictureDescription(d->image, d->description);
+  d->Image = reinterpret_cast<HostPicture>(static_cast<uintptr_t>(value));
+  QIXOLockObject(d->Image);  // asked also for null, which holds nothing
+  if (d->Image) lockPictureDescription(d->Image, d->description);
   QIXOInvalidateControl(instance);
 }
 

@@ -7,11 +7,11 @@ namespace {
 
 struct PlacardData {
   uint8_t unused0[8];
-  uint8_t value;  // Value: false raised, true pressed in
+  uint8_t Value;  // false raised, true pressed in
   uint8_t unused9[3];
 };
 static_assert(sizeof(PlacardData) == 12, "Placard instance data is 12 bytes");
-static_assert(offsetof(PlacardData, value) == 8, "Value at byte 8");
+static_assert(offsetof(PlacardData, Value) == 8, "Value at byte 8");
 
 PlacardData* placardData(ControlInstance instance) { return dataOf<PlacardData>(instance, placardClass); }
 
@@ -28,7 +28,7 @@ const COLORREF disabledFrame = RGB(153, 153, 153);
 void placardCreate(ControlInstance) {}
 
 void placardPaint(ControlInstance instance, GraphicsContext g) {
-  const bool value = placardData(instance)->value != 0;
+  const bool value = placardData(instance)->Value != 0;
   const bool enabled = QIXOGetControlEnabled(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
@@ -73,21 +73,21 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
 // The mouse goes to the user's events in the placard's own coordinates; the
 // placard itself neither redraws nor changes Value.
 HostBoolean placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return fireBooleanEventInControl(instance, placardEvents[0], x, y);
+  return fireBooleanEventInControl(instance, placardEvents[MouseEvent::MouseDown], x, y);
 }
 
 void placardMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, placardEvents[1], x, y);
+  firePointEventInControl(instance, placardEvents[MouseEvent::MouseDrag], x, y);
 }
 
 void placardMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, placardEvents[2], x, y);
+  firePointEventInControl(instance, placardEvents[MouseEvent::MouseUp], x, y);
 }
 
 // Value setter: the host reads the field directly; every assignment redraws,
 // also one that keeps the value.
 void placardSetValue(ControlInstance instance, uint32_t, uint32_t value) {
-  placardData(instance)->value = static_cast<uint8_t>(value & 0xFF);
+  placardData(instance)->Value = static_cast<uint8_t>(value & 0xFF);
   QIXOInvalidateControl(instance);
 }
 

@@ -31,13 +31,15 @@ static_assert(offsetof(TriangleData, focused) == 16, "focused");
 
 ClassTheme explorerBarTheme = {L"ExplorerBar", nullptr, 0};
 
-// "ExplorerBar" parts of the normal group's buttons, and their states.
+// "ExplorerBar" parts of the normal group's buttons.
 enum { partCollapse = 6, partExpand = 7 };
-enum { stateNormal = 1, stateHot = 2, statePressed = 3 };
 
-enum EventIndex { eventAction = 0, eventGotFocus = 1, eventLostFocus = 2 };
+// Places in disclosureTriangleEvents.
+namespace TriangleEvent {
+enum : uint32_t { Action = 0, GotFocus = 1, LostFocus = 2 };
+}
 
-TriangleData* dataOfTriangle(ControlInstance instance) {
+TriangleData* triangleData(ControlInstance instance) {
   return dataOf<TriangleData>(instance, disclosureTriangleClass);
 }
 
@@ -85,7 +87,7 @@ bool showsFocus(const TriangleData& d, bool themed, bool enabled, bool pressed) 
 // The theme's button fills the bounds, so bounds that hold no pixel get none.
 void drawThemed(HDC dc, const Rect& bounds, const TriangleData& d, bool pressed) {
   const int part = d.Value ? partCollapse : partExpand;
-  const int state = pressed ? statePressed : d.hot ? stateHot : stateNormal;
+  const int state = pressed ? themePressed : d.hot ? themeHot : themeNormal;
   if (bounds.left < bounds.right && bounds.top < bounds.bottom) {
     const RECT r = toRECT(bounds);
     DrawThemeBackground(explorerBarTheme.handle, dc, part, state, &r, nullptr);
@@ -148,7 +150,7 @@ bool inside(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void triangleCreate(ControlInstance instance) {
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   d->pressed = 0;
   d->focused = 0;
   d->AcceptFocus = 0;
@@ -158,7 +160,7 @@ void triangleCreate(ControlInstance instance) {
 void triangleDestroy(ControlInstance) { detachClassTheme(explorerBarTheme); }
 
 void trianglePaint(ControlInstance instance, GraphicsContext g) {
-  const TriangleData* d = dataOfTriangle(instance);
+  const TriangleData* d = triangleData(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   const bool enabled = QIXOGetControlEnabled(instance);
@@ -169,7 +171,7 @@ void trianglePaint(ControlInstance instance, GraphicsContext g) {
 HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return true;
   if (!inside(instance, x, y)) return false;
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   const bool wasPressed = d->pressed != 0;
   d->pressed = 1;
   drawFeedback(instance, *d, wasPressed, true);
@@ -178,7 +180,7 @@ HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
 
 void triangleMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return;
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   const bool in = inside(instance, x, y);
   if (in == (d->pressed != 0)) return;  // the pressed look changes only on crossing the edge
   d->pressed = in;
@@ -188,13 +190,13 @@ void triangleMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 // Every release ends the press, so the pressed look goes at the next redraw;
 // only a release inside an enabled triangle toggles and fires "Action".
 void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   const bool wasPressed = d->pressed != 0;
   if (QIXOGetControlEnabled(instance) && inside(instance, x, y)) {
     d->Value = !d->Value;
     d->pressed = 0;
     QIXOInvalidateControl(instance);
-    fireEvent(instance, disclosureTriangleEvents[eventAction]);
+    fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
     return;
   }
   d->pressed = 0;
@@ -202,44 +204,44 @@ void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void triangleFocusGained(ControlInstance instance) {
-  TriangleData* d = dataOfTriangle(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, true, disclosureTriangleEvents[eventGotFocus]);
+  TriangleData* d = triangleData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, true, disclosureTriangleEvents[TriangleEvent::GotFocus]);
 }
 
 void triangleFocusLost(ControlInstance instance) {
-  TriangleData* d = dataOfTriangle(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, false, disclosureTriangleEvents[eventLostFocus]);
+  TriangleData* d = triangleData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, false, disclosureTriangleEvents[TriangleEvent::LostFocus]);
 }
 
 // Space and return click the middle of the control: the pressed look shows
 // for 10 ms, then the release toggles and fires "Action".
 HostBoolean triangleKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
-  if (!dataOfTriangle(instance)->focused) return false;
-  if (charCode != ' ' && charCode != '\r') return false;
+  if (!triangleData(instance)->focused) return false;
+  if (!clicksFocused(charCode)) return false;
   clickMiddle(instance, triangleMouseDown, triangleMouseUp);
   return true;
 }
 
 void triangleMouseEnter(ControlInstance instance) {
-  dataOfTriangle(instance)->hot = 1;
+  triangleData(instance)->hot = 1;
   QIXOInvalidateControl(instance);
 }
 
 void triangleMouseExit(ControlInstance instance) {
-  dataOfTriangle(instance)->hot = 0;
+  triangleData(instance)->hot = 0;
   QIXOInvalidateControl(instance);
 }
 
 void triangleActionRequested(ControlInstance instance) {
-  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+  fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
 }
 
-HostBoolean triangleAcceptsFocus(ControlInstance instance) { return dataOfTriangle(instance)->AcceptFocus != 0; }
+HostBoolean triangleAcceptsFocus(ControlInstance instance) { return triangleData(instance)->AcceptFocus != 0; }
 
 // Fires "Action" whether or not the value changed.
 void setValue(ControlInstance instance, uint32_t, uint32_t value) {
-  dataOfTriangle(instance)->Value = (uint8_t)value;
-  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+  triangleData(instance)->Value = (uint8_t)value;
+  fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
   QIXOInvalidateControl(instance);
 }
 

@@ -38,24 +38,24 @@ const Corner arrowCorners[popupArrowFacings][3] = {
     {{0, 0}, {4, 0}, {2, 2}},  // 7: down, 4 x 2
 };
 
-PopupArrowData* popupData(ControlInstance instance) { return dataOf<PopupArrowData>(instance, popupArrowClass); }
+PopupArrowData* popupArrowData(ControlInstance instance) { return dataOf<PopupArrowData>(instance, popupArrowClass); }
 
 void popupPaint(ControlInstance instance, GraphicsContext g) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  drawPopupArrow(instance, g, bounds, (uint32_t)popupData(instance)->Facing);
+  drawPopupArrow(instance, g, bounds, (uint32_t)popupArrowData(instance)->Facing);
 }
 
 HostBoolean popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return fireBooleanEventInControl(instance, popupArrowEvents[0], x, y);
+  return fireBooleanEventInControl(instance, popupArrowEvents[MouseEvent::MouseDown], x, y);
 }
 
 void popupMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, popupArrowEvents[1], x, y);
+  firePointEventInControl(instance, popupArrowEvents[MouseEvent::MouseDrag], x, y);
 }
 
 void popupMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, popupArrowEvents[2], x, y);
+  firePointEventInControl(instance, popupArrowEvents[MouseEvent::MouseUp], x, y);
 }
 
 }  // namespace

@@ -37,11 +37,13 @@ static_assert(offsetof(ArrowsData, hotPart) == 20, "hotPart");
 // open decides between themed and classic drawing and whether hot tracking runs.
 ClassTheme spinTheme = {L"Spin", nullptr, 0};
 
-// "Spin" parts and states.
+// "Spin" parts.
 enum { partUp = 1, partDown = 2 };
-enum { stateNormal = 1, stateHot = 2, statePressed = 3, stateDisabled = 4 };
 
-enum EventIndex { eventUp = 0, eventDown = 1, eventGainedFocus = 2, eventLostFocus = 3 };
+// Places in stepperArrowsEvents.
+namespace ArrowsEvent {
+enum : uint32_t { Up = 0, Down = 1, GainedFocus = 2, LostFocus = 3 };
+}
 
 // Auto-repeat: after 25 coarse ticks (16 ms each) from the press, at most one
 // repeated event per 15 ms for each of "Up" and "Down", across all controls.
@@ -54,7 +56,7 @@ uint32_t coarseTicks() { return GetTickCount() >> 4; }
 // Coarse ticks wrap with the millisecond count, at 2^28.
 constexpr uint32_t coarseTickMask = 0xFFFFFFFFu >> 4;
 
-ArrowsData* dataOfArrows(ControlInstance instance) { return dataOf<ArrowsData>(instance, littleArrowsClass); }
+ArrowsData* arrowsData(ControlInstance instance) { return dataOf<ArrowsData>(instance, littleArrowsClass); }
 
 constexpr int glyphWidth = 13, glyphHeight = 23;
 
@@ -167,18 +169,18 @@ void drawThemed(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool
   SetRect(&down, g.L, g.lowerTop(), g.right(), g.bottom());
   ThemeHandle theme = spinTheme.handle;
   if (!enabled) {
-    DrawThemeBackground(theme, dc, partUp, stateDisabled, &up, nullptr);
-    DrawThemeBackground(theme, dc, partDown, stateDisabled, &down, nullptr);
+    DrawThemeBackground(theme, dc, partUp, themeDisabled, &up, nullptr);
+    DrawThemeBackground(theme, dc, partDown, themeDisabled, &down, nullptr);
     return;
   }
   // While a half is pressed only that half is drawn.
   if (part == halfUpper) {
-    DrawThemeBackground(theme, dc, partUp, statePressed, &up, nullptr);
+    DrawThemeBackground(theme, dc, partUp, themePressed, &up, nullptr);
   } else if (part == halfLower) {
-    DrawThemeBackground(theme, dc, partDown, statePressed, &down, nullptr);
+    DrawThemeBackground(theme, dc, partDown, themePressed, &down, nullptr);
   } else {
-    DrawThemeBackground(theme, dc, partUp, d.hotPart == halfUpper ? stateHot : stateNormal, &up, nullptr);
-    DrawThemeBackground(theme, dc, partDown, d.hotPart == halfLower ? stateHot : stateNormal, &down, nullptr);
+    DrawThemeBackground(theme, dc, partUp, d.hotPart == halfUpper ? themeHot : themeNormal, &up, nullptr);
+    DrawThemeBackground(theme, dc, partDown, d.hotPart == halfLower ? themeHot : themeNormal, &down, nullptr);
   }
   if (d.focused) drawFocus(dc, bounds, themedFocusInset);
 }
@@ -187,7 +189,7 @@ void drawThemed(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool
 // there is none; without either nothing is drawn. Nothing outside the glyph is
 // painted but the focus rectangle.
 void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool enabled, bool feedback = false) {
-  const ArrowsData* d = dataOfArrows(instance);
+  const ArrowsData* d = arrowsData(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   DrawingGraphics graphics(instance, g);
@@ -209,10 +211,12 @@ void drawFeedback(ControlInstance instance, Half part) { drawArrows(instance, nu
 
 Half halfOf(int32_t part) { return part == halfUpper ? halfUpper : part == halfLower ? halfLower : halfNone; }
 
-const EventRecord& eventOf(Half h) { return stepperArrowsEvents[h == halfUpper ? eventUp : eventDown]; }
+const EventRecord& eventOf(Half h) {
+  return stepperArrowsEvents[h == halfUpper ? ArrowsEvent::Up : ArrowsEvent::Down];
+}
 
 void arrowsCreate(ControlInstance instance) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   d->hotPart = halfNone;
   attachClassTheme(spinTheme);
   d->focused = 0;
@@ -222,13 +226,13 @@ void arrowsCreate(ControlInstance instance) {
 void arrowsDestroy(ControlInstance) { detachClassTheme(spinTheme); }
 
 void arrowsPaint(ControlInstance instance, GraphicsContext g) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   drawArrows(instance, g, halfOf(d->pressedPart), QIXOGetControlEnabled(instance));
   d->drawnPart = d->pressedPart;
 }
 
 void arrowsPaintOffscreen(ControlInstance instance, GraphicsContext g) {
-  drawArrows(instance, g, halfOf(dataOfArrows(instance)->pressedPart), QIXOGetControlEnabled(instance));
+  drawArrows(instance, g, halfOf(arrowsData(instance)->pressedPart), QIXOGetControlEnabled(instance));
 }
 
 HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
@@ -237,7 +241,7 @@ HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   GetControlBounds(instance, &bounds);
   const Half h = hitTest(bounds, x, y, false);
   if (h == halfNone) return false;
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   d->pressTick = coarseTicks();
   fireEvent(instance, eventOf(h));
   d->pressedPart = h;
@@ -247,7 +251,7 @@ HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   const Half h = hitTest(bounds, x, y, true);
@@ -275,29 +279,29 @@ void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 
 // The release fires nothing, wherever it happens.
 void arrowsMouseUp(ControlInstance instance, int32_t, int32_t) {
-  dataOfArrows(instance)->pressedPart = halfNone;
+  arrowsData(instance)->pressedPart = halfNone;
   drawFeedback(instance, halfNone);
 }
 
 void arrowsFocusGained(ControlInstance instance) {
-  ArrowsData* d = dataOfArrows(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, true, stepperArrowsEvents[eventGainedFocus]);
+  ArrowsData* d = arrowsData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, true, stepperArrowsEvents[ArrowsEvent::GainedFocus]);
 }
 
 void arrowsFocusLost(ControlInstance instance) {
-  ArrowsData* d = dataOfArrows(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, false, stepperArrowsEvents[eventLostFocus]);
+  ArrowsData* d = arrowsData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, false, stepperArrowsEvents[ArrowsEvent::LostFocus]);
 }
 
 // The up and down arrow keys step once per key press, with a 10 ms flash of
 // the pressed half.
 HostBoolean arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   if (!d->focused) return false;
   Half h;
-  if (charCode == 30)
+  if (charCode == keyUpArrow)
     h = halfUpper;
-  else if (charCode == 31)
+  else if (charCode == keyDownArrow)
     h = halfLower;
   else
     return false;
@@ -316,17 +320,17 @@ void arrowsMouseMove(ControlInstance instance, int32_t x, int32_t y) {
   if (!spinTheme.handle) return;
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  dataOfArrows(instance)->hotPart = (uint8_t)hitTest(bounds, x, y, false);
+  arrowsData(instance)->hotPart = (uint8_t)hitTest(bounds, x, y, false);
   QIXOInvalidateControl(instance);
 }
 
 void arrowsMouseExit(ControlInstance instance) {
   if (!spinTheme.handle) return;
-  dataOfArrows(instance)->hotPart = halfNone;
+  arrowsData(instance)->hotPart = halfNone;
   QIXOInvalidateControl(instance);
 }
 
-HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return dataOfArrows(instance)->AcceptFocus != 0; }
+HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return arrowsData(instance)->AcceptFocus != 0; }
 
 }  // namespace
 
