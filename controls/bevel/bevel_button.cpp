@@ -78,18 +78,9 @@ void bevelPaint(ControlInstance instance, GraphicsContext g) {
   drawBevelButton(instance, g, *bevelData(instance), bounds, false);
 }
 
-// Drawn in the context's own coordinates: its origin is taken off the bounds,
-// in 16-bit arithmetic as the bounds are kept.
+// Drawn in the context's own coordinates: its origin is taken off the bounds.
 void bevelPaintOffscreen(ControlInstance instance, GraphicsContext g) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  int32_t h = 0, v = 0;
-  QIXOGetGraphicsOrigin(g, &h, &v);
-  auto minus = [](int16_t a, int32_t b) { return (int16_t)(uint16_t)((uint32_t)(uint16_t)a - (uint32_t)b); };
-  bounds.left = minus(bounds.left, h);
-  bounds.right = minus(bounds.right, h);
-  bounds.top = minus(bounds.top, v);
-  bounds.bottom = minus(bounds.bottom, v);
+  const Rect bounds = boundsInOffscreen(instance, g);
   drawBevelButton(instance, g, *bevelData(instance), bounds, true);
 }
 

@@ -119,15 +119,7 @@ void imageWellPaintOffscreen(ControlInstance instance, GraphicsContext g) { draw
 // well keeps presses from the user but still passes drags and releases.
 HostBoolean imageWellMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return false;
-  return fireBooleanEventInControl(instance, imageWellEvents[MouseEvent::MouseDown], x, y);
-}
-
-void imageWellMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, imageWellEvents[MouseEvent::MouseDrag], x, y);
-}
-
-void imageWellMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, imageWellEvents[MouseEvent::MouseUp], x, y);
+  return userMouseDown<imageWellEvents>(instance, x, y);
 }
 
 // Image setter: the old picture's holds are given back before the new ones are
@@ -154,8 +146,8 @@ BehaviourTable imageWellBehaviour = {
     .destroy = imageWellDestroy,
     .paint = imageWellPaint,
     .mouseDown = imageWellMouseDown,
-    .mouseDrag = imageWellMouseDrag,
-    .mouseUp = imageWellMouseUp,
+    .mouseDrag = userMouseDrag<imageWellEvents>,
+    .mouseUp = userMouseUp<imageWellEvents>,
     .opened = sharedOpened,
     .closing = sharedClosing,
     .paintOffscreen = imageWellPaintOffscreen,

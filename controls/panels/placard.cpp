@@ -70,20 +70,6 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
            {{inner.right - 1, inner.top + 1}, {inner.right - 1, inner.bottom - 1}, {inner.left, inner.bottom - 1}});
 }
 
-// The mouse goes to the user's events in the placard's own coordinates; the
-// placard itself neither redraws nor changes Value.
-HostBoolean placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return fireBooleanEventInControl(instance, placardEvents[MouseEvent::MouseDown], x, y);
-}
-
-void placardMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, placardEvents[MouseEvent::MouseDrag], x, y);
-}
-
-void placardMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, placardEvents[MouseEvent::MouseUp], x, y);
-}
-
 // Value setter: the host reads the field directly; every assignment redraws,
 // also one that keeps the value.
 void placardSetValue(ControlInstance instance, uint32_t, uint32_t value) {
@@ -102,9 +88,11 @@ EventRecord placardEvents[3] = {MOUSE_EVENT_DECLARATIONS};
 BehaviourTable placardBehaviour = {
     .create = placardCreate,
     .paint = placardPaint,
-    .mouseDown = placardMouseDown,
-    .mouseDrag = placardMouseDrag,
-    .mouseUp = placardMouseUp,
+    // The mouse goes to the user's events in the placard's own coordinates; the
+    // placard itself neither redraws nor changes Value.
+    .mouseDown = userMouseDown<placardEvents>,
+    .mouseDrag = userMouseDrag<placardEvents>,
+    .mouseUp = userMouseUp<placardEvents>,
     .closing = sharedClosing,
     .paintOffscreen = placardPaint,
     .specialBackground = sharedSpecialBackground,

@@ -46,18 +46,6 @@ void popupPaint(ControlInstance instance, GraphicsContext g) {
   drawPopupArrow(instance, g, bounds, (uint32_t)popupArrowData(instance)->Facing);
 }
 
-HostBoolean popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return fireBooleanEventInControl(instance, popupArrowEvents[MouseEvent::MouseDown], x, y);
-}
-
-void popupMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, popupArrowEvents[MouseEvent::MouseDrag], x, y);
-}
-
-void popupMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, popupArrowEvents[MouseEvent::MouseUp], x, y);
-}
-
 }  // namespace
 
 void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box, uint32_t facing) {
@@ -80,9 +68,9 @@ EventRecord popupArrowEvents[3] = {MOUSE_EVENT_DECLARATIONS};
 
 BehaviourTable popupArrowBehaviour = {
     .paint = popupPaint,
-    .mouseDown = popupMouseDown,
-    .mouseDrag = popupMouseDrag,
-    .mouseUp = popupMouseUp,
+    .mouseDown = userMouseDown<popupArrowEvents>,
+    .mouseDrag = userMouseDrag<popupArrowEvents>,
+    .mouseUp = userMouseUp<popupArrowEvents>,
     .opened = sharedOpened,
     .closing = sharedClosing,
     .paintOffscreen = popupPaint,
