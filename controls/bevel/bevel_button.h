@@ -91,6 +91,11 @@ static_assert(offsetof(BevelData, pressed) == 120, "pressed");
 static_assert(offsetof(BevelData, hot) == 121, "hot");
 static_assert(offsetof(BevelData, userTracking) == 122, "userTracking");
 
+// The values of HasMenu, ButtonType and Bevel that the button tells apart.
+enum HasMenuValue : int32_t { noMenu = 0, menuBelow = 1, menuToTheRight = 2 };
+enum ButtonTypeValue : int32_t { pushButton = 0, toggleButton = 1, stickyButton = 2 };
+constexpr int32_t toolbarBevel = 4;  // drawn as the theme's toolbar button while a style is active
+
 // Picture description fields the button reads: width, height and the byte it
 // passes on to drawPicturePrimitive.
 constexpr size_t iconWidthAt = 8, iconHeightAt = 12, iconFlagAt = 20;

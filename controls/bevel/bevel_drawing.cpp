@@ -53,7 +53,7 @@ void normaliseBevel(BevelData& d) {
     d.Bevel = 0;
   } else if (d.Bevel == 7) {
     d.Bevel = 0;
-    d.ButtonType = 1;
+    d.ButtonType = toggleButton;
   }
 }
 
@@ -201,18 +201,19 @@ int toolbarState(const BevelData& d) {
 
 void drawMenuArrow(ControlInstance instance, GraphicsContext g, HDC dc, const BevelData& d, const RECT& I,
                    bool themed, bool enabled) {
-  if (d.HasMenu != 1 && d.HasMenu != 2) return;
+  if (d.HasMenu != menuBelow && d.HasMenu != menuToTheRight) return;
   if (!themed) {
-    const Rect box = d.HasMenu == 1 ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
-                                    : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
-    drawPopupArrow(instance, g, box, d.HasMenu == 1 ? 3 : 0);
+    const Rect box = d.HasMenu == menuBelow
+                         ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
+                         : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
+    drawPopupArrow(instance, g, box, d.HasMenu == menuBelow ? facingDown : facingRight);
     return;
   }
   const LONG mid = I.top + (I.bottom - I.top) / 2;
   const POINT down[3] = {{I.right - 10, mid - 1}, {I.right - 6, mid - 1}, {I.right - 8, mid + 1}};
   const POINT right[3] = {{I.right - 8, mid - 2}, {I.right - 6, mid}, {I.right - 8, mid + 2}};
   SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
-  Polygon(dc, d.HasMenu == 1 ? down : right, 3);  // outlined with the context's own pen
+  Polygon(dc, d.HasMenu == menuBelow ? down : right, 3);  // outlined with the context's own pen
 }
 
 }  // namespace
@@ -232,8 +233,8 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   InflateRect(&I, -1, -1);
 
   const bool pushed = d.pressed || d.Value;
-  const bool themed = toolbarTheme.handle && d.Bevel == 4;
-  const int32_t depth = d.Bevel == 4 ? 0 : d.Bevel;
+  const bool themed = toolbarTheme.handle && d.Bevel == toolbarBevel;
+  const int32_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
   HBRUSH face = CreateSolidBrush(GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
   const bool enabled = QIXOGetControlEnabled(instance);
 

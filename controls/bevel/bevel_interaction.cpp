@@ -109,7 +109,7 @@ UINT runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
   const UINT checked = firstMenuCommand + d.MenuValue;
   UINT command = firstMenuCommand;
   for (const MenuRow* row = d.rows; row; row = row->next, ++command) appendMenuRow(menu, *row, command, checked);
-  POINT at = d.HasMenu == 1 ? POINT{bounds.left, bounds.bottom} : POINT{bounds.right, bounds.top};
+  POINT at = d.HasMenu == menuBelow ? POINT{bounds.left, bounds.bottom} : POINT{bounds.right, bounds.top};
   HWND window = QIXOGetWindowHandle(getControlWindow(instance));
   ClientToScreen(window, &at);
   const UINT chosen = (UINT)TrackPopupMenu(menu, menuTrackFlags, at.x, at.y, 0, window, nullptr);
@@ -130,7 +130,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   d->ownPress = 0;
   if (shortcutHeld(*d)) {
     d->userTracking = 0;
-    if (d->HasMenu == 0) {
+    if (d->HasMenu == noMenu) {
       performAction(instance, *d);
       d->pressed = 0;
       QIXOInvalidateControl(instance);
@@ -145,7 +145,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   }
   d->pressed = 1;
   redraw(instance, *d, bounds);
-  if (d->HasMenu == 0) {
+  if (d->HasMenu == noMenu) {
     d->ownPress = 1;
     return true;
   }
@@ -163,7 +163,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
 
 void bevelMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
-  if (d->HasMenu != 0 || !QIXOGetControlEnabled(instance) || d->userTracking) return;
+  if (d->HasMenu != noMenu || !QIXOGetControlEnabled(instance) || d->userTracking) return;
   Rect b = {};
   GetControlBounds(instance, &b);
   const bool inside = b.left <= x && x < b.right && b.top <= y && y < b.bottom;
@@ -190,16 +190,16 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
   GetControlBounds(instance, &b);
   const bool ownPress = d->ownPress != 0;
   d->ownPress = 0;
-  if (d->HasMenu != 0) {
+  if (d->HasMenu != noMenu) {
     d->pressed = 0;
     redraw(instance, *d, b);
     return;
   }
   if (d->pressed) {
     d->pressed = 0;
-    if (d->ButtonType == 1)
+    if (d->ButtonType == toggleButton)
       d->Value = !d->Value;
-    else if (d->ButtonType == 2)
+    else if (d->ButtonType == stickyButton)
       d->Value = 1;
     redraw(instance, *d, b);
   }
@@ -233,7 +233,7 @@ void bevelFocusLost(ControlInstance instance) {
 // Only a themed button lights up under the mouse.
 void followHover(ControlInstance instance, bool hot) {
   BevelData* d = bevelData(instance);
-  if (!toolbarTheme.handle || d->Bevel != 4) return;
+  if (!toolbarTheme.handle || d->Bevel != toolbarBevel) return;
   d->hot = hot;
   QIXOInvalidateControl(instance);
 }

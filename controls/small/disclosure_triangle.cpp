@@ -44,7 +44,7 @@ TriangleData* triangleData(ControlInstance instance) {
 }
 
 // The triangle's three corners and its two bevel lines (from, to; each drawn
-// with openPath, so it stops short of `to`), relative to the bounds' top-left.
+// with openPath, so it stops short of `to`), placed from the bounds' top-left.
 struct TriangleShape {
   POINT corners[3];
   POINT highlight[2];
