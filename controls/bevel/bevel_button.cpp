@@ -241,29 +241,33 @@ const char* const buttonTypeEntries[] = {"=#471", "=#472", "=#473"};
 #define OWN(f) ((void*)(f))
 #define ENUM(a) sizeof(a) / sizeof(a[0]), a
 #define NOENUM 0, nullptr
+#define AT(field) offsetof(BevelData, field)
 
 }  // namespace
 
 PropertyRecord bevelButtonProperties[19] = {
     {"Appearance", "Caption", "String", 0, OWN(getCaption), OWN(setCaption), 0, 0, NOENUM},
-    {"Appearance", "CaptionAlign", "Integer", 1, STD, OWN(setLayoutField), 24, 0, ENUM(captionAlignEntries)},
-    {"Appearance", "CaptionPlacement", "Integer", 1, STD, OWN(setLayoutField), 28, 0, ENUM(captionPlacementEntries)},
-    {"Appearance", "CaptionDelta", "Integer", 1, STD, OWN(setLayoutField), 88, 0, NOENUM},
-    {"Appearance", "Icon", "Picture", 1, STD, OWN(setIcon), 76, 0, NOENUM},
-    {"Appearance", "IconAlign", "Integer", 1, STD, OWN(setLayoutField), 20, 0, ENUM(iconAlignEntries)},
-    {"Appearance", "IconDX", "Integer", 1, STD, OWN(setLayoutField), 80, 0, NOENUM},
-    {"Appearance", "IconDY", "Integer", 1, STD, OWN(setLayoutField), 84, 0, NOENUM},
-    {"Appearance", "Bevel", "Integer", 1, STD, STD, 92, 0, ENUM(bevelEntries)},
-    {"Appearance", "HasMenu", "Integer", 1, STD, STD, 12, 0, ENUM(hasMenuEntries)},
-    {"Initial State", "Value", "Boolean", 1, STD, OWN(setValue), 34, 0, NOENUM},
+    {"Appearance", "CaptionAlign", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionAlign), 0,
+     ENUM(captionAlignEntries)},
+    {"Appearance", "CaptionPlacement", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionPlacement), 0,
+     ENUM(captionPlacementEntries)},
+    {"Appearance", "CaptionDelta", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionDelta), 0, NOENUM},
+    {"Appearance", "Icon", "Picture", 1, STD, OWN(setIcon), AT(Icon), 0, NOENUM},
+    {"Appearance", "IconAlign", "Integer", 1, STD, OWN(setLayoutField), AT(IconAlign), 0,
+     ENUM(iconAlignEntries)},
+    {"Appearance", "IconDX", "Integer", 1, STD, OWN(setLayoutField), AT(IconDX), 0, NOENUM},
+    {"Appearance", "IconDY", "Integer", 1, STD, OWN(setLayoutField), AT(IconDY), 0, NOENUM},
+    {"Appearance", "Bevel", "Integer", 1, STD, STD, AT(Bevel), 0, ENUM(bevelEntries)},
+    {"Appearance", "HasMenu", "Integer", 1, STD, STD, AT(HasMenu), 0, ENUM(hasMenuEntries)},
+    {"Initial State", "Value", "Boolean", 1, STD, OWN(setValue), AT(Value), 0, NOENUM},
     {"Initial State", "MenuValue", "Integer", 1, OWN(getMenuValue), OWN(setMenuValue), 0, 0, NOENUM},
-    {"Behavior", "ButtonType", "integer", 1, STD, STD, 108, 0, ENUM(buttonTypeEntries)},
-    {"Behavior", "AcceptFocus", "Boolean", 1, STD, STD, 112, 0, NOENUM},
-    {"Font", "TextFont", "string", 1, STD, OWN(setTextFont), 40, 0, NOENUM},
-    {"Font", "TextSize", "integer", 1, STD, STD, 44, 0, NOENUM},
-    {"Font", "Bold", "boolean", 1, STD, STD, 48, 0, NOENUM},
-    {"Font", "Italic", "boolean", 1, STD, STD, 49, 0, NOENUM},
-    {"Font", "Underline", "boolean", 1, STD, STD, 50, 0, NOENUM},
+    {"Behavior", "ButtonType", "integer", 1, STD, STD, AT(ButtonType), 0, ENUM(buttonTypeEntries)},
+    {"Behavior", "AcceptFocus", "Boolean", 1, STD, STD, AT(AcceptFocus), 0, NOENUM},
+    {"Font", "TextFont", "string", 1, STD, OWN(setTextFont), AT(TextFont), 0, NOENUM},
+    {"Font", "TextSize", "integer", 1, STD, STD, AT(TextSize), 0, NOENUM},
+    {"Font", "Bold", "boolean", 1, STD, STD, AT(Bold), 0, NOENUM},
+    {"Font", "Italic", "boolean", 1, STD, STD, AT(Italic), 0, NOENUM},
+    {"Font", "Underline", "boolean", 1, STD, STD, AT(Underline), 0, NOENUM},
 };
 
 MethodRecord bevelButtonMethods[8] = {

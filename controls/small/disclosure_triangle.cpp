@@ -250,9 +250,12 @@ const char* const facingEntries[] = {"=#497", "=#498"};
 }  // namespace
 
 PropertyRecord disclosureTriangleProperties[3] = {
-    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue, 12, 0, 0, nullptr},
-    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 2, facingEntries},
-    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 15, 0, 0, nullptr},
+    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue,
+     offsetof(TriangleData, Value), 0, 0, nullptr},
+    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(TriangleData, Facing), 0, 2, facingEntries},
+    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(TriangleData, AcceptFocus), 0, 0, nullptr},
 };
 
 EventRecord disclosureTriangleEvents[3] = {{"Action", 0}, {"GotFocus", 0}, {"LostFocus", 0}};

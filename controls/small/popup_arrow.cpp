@@ -61,7 +61,8 @@ void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box
 }
 
 PropertyRecord popupArrowProperties[1] = {
-    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 8, facingEntries},
+    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(PopupArrowData, Facing), 0, 8, facingEntries},
 };
 
 EventRecord popupArrowEvents[3] = {MOUSE_EVENT_DECLARATIONS};
