@@ -27,7 +27,7 @@ void bevelCreate(ControlInstance instance) {
   BevelData* d = bevelData(instance);
   d->Caption = PluginDefaultControlCaption();
   d->CaptionPlacement = 1;
-  d->CaptionAlign = 3;  // centred
+  d->CaptionAlign = centredCaption;
   d->TextFont = PluginDefaultControlFont();
   d->TextSize = PluginDefaultControlFontSize();
   d->hot = 0;

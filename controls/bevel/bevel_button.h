@@ -95,6 +95,9 @@ static_assert(offsetof(BevelData, userTracking) == 122, "userTracking");
 enum HasMenuValue : int32_t { noMenu = 0, menuBelow = 1, menuToTheRight = 2 };
 enum ButtonTypeValue : int32_t { pushButton = 0, toggleButton = 1, stickyButton = 2 };
 constexpr int32_t toolbarBevel = 4;  // drawn as the theme's toolbar button while a style is active
+// CaptionPlacement beside, below and above an icon; CaptionAlign from either edge or centred.
+enum CaptionPlacementValue : int32_t { rightOfIcon = 2, leftOfIcon = 3, belowIcon = 4, aboveIcon = 5 };
+enum CaptionAlignValue : int32_t { fromLeft = 0, fromRight = 1, alsoFromLeft = 2, centredCaption = 3 };
 
 // Picture description fields the button reads: width, height and the byte it
 // passes on to drawPicturePrimitive.

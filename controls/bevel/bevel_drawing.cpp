@@ -287,17 +287,17 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   // The caption, centred, then placed against the icon or an edge.
   const int64_t a = metrics.tmAscent, dsc = metrics.tmDescent, el = metrics.tmExternalLeading;
   int64_t x = I.left + (I.right - I.left - w) / 2, y = I.top + (I.bottom - I.top - a - dsc - el) / 2;
-  const bool besideIcon = icon && (d.CaptionPlacement == 2 || d.CaptionPlacement == 3);
+  const bool besideIcon = icon && (d.CaptionPlacement == rightOfIcon || d.CaptionPlacement == leftOfIcon);
   if (icon) {
-    if (d.CaptionPlacement == 2) x = ix + iw + d.CaptionDelta;  // right of the icon
-    if (d.CaptionPlacement == 3) x = ix - w - d.CaptionDelta;   // left of it
-    if (d.CaptionPlacement == 4) y = iy + ih + 2;               // below it
-    if (d.CaptionPlacement == 5) y = iy - dsc - el - a - 2;     // above it
+    if (d.CaptionPlacement == rightOfIcon) x = ix + iw + d.CaptionDelta;
+    if (d.CaptionPlacement == leftOfIcon) x = ix - w - d.CaptionDelta;
+    if (d.CaptionPlacement == belowIcon) y = iy + ih + 2;
+    if (d.CaptionPlacement == aboveIcon) y = iy - dsc - el - a - 2;
   }
   if (!besideIcon) {
-    if (d.CaptionAlign == 0 || d.CaptionAlign == 2)
+    if (d.CaptionAlign == fromLeft || d.CaptionAlign == alsoFromLeft)
       x = I.left + (int64_t)d.CaptionDelta;
-    else if (d.CaptionAlign == 1)
+    else if (d.CaptionAlign == fromRight)
       x = I.right - w - d.CaptionDelta;
   }
   RECT textRect;

@@ -70,6 +70,7 @@ class OwnedSelection {
 
 // Objects a drawing creates, deleted at the end in the order they were made.
 // Declared before the selects that use them, so every select is undone first.
+// N is the most the drawing adds; it never adds more.
 template <int N>
 class CreatedObjects {
  public:
