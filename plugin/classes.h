@@ -60,8 +60,12 @@ void* sharedNativeHandle();
 void sharedOpened(ControlInstance);
 void sharedSpecialBackground();
 
-// The three mouse events that Placard, PopupArrow and ImageWell declare.
+// The three mouse events that Placard, PopupArrow and ImageWell declare, and
+// their places in each of those event tables.
 #define MOUSE_EVENT_DECLARATIONS                                \
   {"MouseDown(X As Integer, Y As Integer) As Boolean", 0},      \
   {"MouseDrag(X As Integer, Y As Integer)", 0},                 \
   {"MouseUp(X As Integer, Y As Integer)", 0}
+namespace MouseEvent {
+enum : uint32_t { MouseDown = 0, MouseDrag = 1, MouseUp = 2 };
+}

@@ -296,6 +296,21 @@ void firePointEventInControl(ControlInstance instance, const EventRecord& event,
   firePointEvent(instance, event, fromCorner(x, bounds.left), fromCorner(y, bounds.top));
 }
 
+Rect boundsInOffscreen(ControlInstance instance, GraphicsContext g) {
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
+  int32_t h = 0, v = 0;
+  QIXOGetGraphicsOrigin(g, &h, &v);
+  auto movedBack = [](int16_t edge, int32_t origin) {
+    return (int16_t)(uint16_t)((uint16_t)edge - (uint16_t)origin);
+  };
+  bounds.left = movedBack(bounds.left, h);
+  bounds.right = movedBack(bounds.right, h);
+  bounds.top = movedBack(bounds.top, v);
+  bounds.bottom = movedBack(bounds.bottom, v);
+  return bounds;
+}
+
 void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mouseUp) {
   Rect b = {};
   GetControlBounds(instance, &b);

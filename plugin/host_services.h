@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "plugin/classes.h"
 #include "plugin/records.h"
 
 typedef void* (*HostResolver)(const char* name);
@@ -83,9 +84,31 @@ void firePointEvent(ControlInstance instance, const EventRecord& event, int32_t 
 bool fireBooleanEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
 void firePointEventInControl(ControlInstance instance, const EventRecord& event, int32_t x, int32_t y);
 
+// Slots that pass the mouse on to the user's MouseDown, MouseDrag and MouseUp
+// of a table of MOUSE_EVENT_DECLARATIONS, in the control's own coordinates.
+template <EventRecord (&events)[3]>
+HostBoolean userMouseDown(ControlInstance instance, int32_t x, int32_t y) {
+  return fireBooleanEventInControl(instance, events[MouseEvent::MouseDown], x, y);
+}
+template <EventRecord (&events)[3]>
+void userMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
+  firePointEventInControl(instance, events[MouseEvent::MouseDrag], x, y);
+}
+template <EventRecord (&events)[3]>
+void userMouseUp(ControlInstance instance, int32_t x, int32_t y) {
+  firePointEventInControl(instance, events[MouseEvent::MouseUp], x, y);
+}
+
+// Bounds in the coordinates of an off-screen context: its origin, as
+// QIXOGetGraphicsOrigin reports it, taken off each edge in 16-bit arithmetic
+// (only the low 16 bits of the origin count, and nothing overflows).
+Rect boundsInOffscreen(ControlInstance instance, GraphicsContext g);
+
 // A key that clicks a focused control: its own mouseDown at the middle of
 // the bounds, the pressed look held for 10 ms, then its mouseUp there.
 void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mouseUp);
+// Whether a key is one that clicks a focused control: space or return.
+inline bool clicksFocused(int32_t charCode) { return charCode == keySpace || charCode == keyReturn; }
 
 // A focus notice for a control that takes the focus only while `acceptFocus`
 // is set: records it in `focused`, asks for a redraw and fires `event`.

@@ -70,6 +70,10 @@ static_assert(sizeof(AttributeRecord) == 8, "attribute record is 2 words");
 // may test the full return register.
 typedef uint32_t HostBoolean;
 
+// The character codes keyDown receives for the keys the controls take: the
+// host passes the arrow keys as control characters, not as virtual keys.
+enum HostKey : int32_t { keyReturn = 13, keyUpArrow = 30, keyDownArrow = 31, keySpace = 32 };
+
 // Behaviour slots; every entry is cdecl and takes the control instance first.
 typedef void (*CreateSlot)(ControlInstance);
 typedef void (*PaintSlot)(ControlInstance, GraphicsContext);
@@ -81,6 +85,29 @@ typedef void* (*NativeHandleSlot)();
 typedef void (*NoArgSlot)();
 typedef HostBoolean (*AcceptsFocusSlot)(ControlInstance);
 
+// What the slots receive and where they draw.
+// - Coordinates: every point a slot receives (mouseDown, mouseDrag, mouseUp,
+//   mouseMove) and the bounds GetControlBounds reports are window coordinates.
+//   User events that carry a point get it counted from the control's top-left
+//   instead (fireBooleanEventInControl, firePointEventInControl). keyDown
+//   receives a character code (HostKey), not a virtual key.
+// - paint: the context is a redraw context whose device (0, 0) is the
+//   control's top-left corner, with the window origin set so that drawing uses
+//   window coordinates; the control's own context (QIXOGetControlGraphics) is
+//   the same. Clip regions are in device coordinates, so they are moved by the
+//   bounds.
+// - paintOffscreen: an off-screen context, addressed in its own device
+//   coordinates; QIXOGetGraphicsOrigin reports where its origin lies.
+//   ChasingArrows, ProgressWheel and BevelButton take that origin off their
+//   bounds; the other controls draw at their bounds as given. Clip regions are
+//   not moved.
+// - Feedback: a press's look is drawn at once into the control's own graphics
+//   context (DrawingGraphics with none given) during mouseDown and mouseDrag,
+//   and for the 10 ms flash of a key that clicks; the steppers and BevelButton
+//   also draw the released look at once at mouseUp, and the busy indicators
+//   draw each idle step the same way. Every other change (a property set, the
+//   focus, the hot state, DisclosureTriangle's release) only asks for a redraw
+//   with QIXOInvalidateControl, and the host calls paint later.
 struct BehaviourTable {
   CreateSlot create;              // 0
   CreateSlot destroy;             // 1

@@ -27,7 +27,7 @@ void bevelCreate(ControlInstance instance) {
   BevelData* d = bevelData(instance);
   d->Caption = PluginDefaultControlCaption();
   d->CaptionPlacement = 1;
-  d->CaptionAlign = 3;  // centred
+  d->CaptionAlign = centredCaption;
   d->TextFont = PluginDefaultControlFont();
   d->TextSize = PluginDefaultControlFontSize();
   d->hot = 0;
@@ -78,18 +78,9 @@ void bevelPaint(ControlInstance instance, GraphicsContext g) {
   drawBevelButton(instance, g, *bevelData(instance), bounds, false);
 }
 
-// Drawn in the context's own coordinates: its origin is taken off the bounds,
-// in 16-bit arithmetic as the bounds are kept.
+// Drawn in the context's own coordinates: its origin is taken off the bounds.
 void bevelPaintOffscreen(ControlInstance instance, GraphicsContext g) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  int32_t h = 0, v = 0;
-  QIXOGetGraphicsOrigin(g, &h, &v);
-  auto minus = [](int16_t a, int32_t b) { return (int16_t)(uint16_t)((uint32_t)(uint16_t)a - (uint32_t)b); };
-  bounds.left = minus(bounds.left, h);
-  bounds.right = minus(bounds.right, h);
-  bounds.top = minus(bounds.top, v);
-  bounds.bottom = minus(bounds.bottom, v);
+  const Rect bounds = boundsInOffscreen(instance, g);
   drawBevelButton(instance, g, *bevelData(instance), bounds, true);
 }
 
@@ -250,29 +241,33 @@ const char* const buttonTypeEntries[] = {"=#471", "=#472", "=#473"};
 #define OWN(f) ((void*)(f))
 #define ENUM(a) sizeof(a) / sizeof(a[0]), a
 #define NOENUM 0, nullptr
+#define AT(field) offsetof(BevelData, field)
 
 }  // namespace
 
 PropertyRecord bevelButtonProperties[19] = {
     {"Appearance", "Caption", "String", 0, OWN(getCaption), OWN(setCaption), 0, 0, NOENUM},
-    {"Appearance", "CaptionAlign", "Integer", 1, STD, OWN(setLayoutField), 24, 0, ENUM(captionAlignEntries)},
-    {"Appearance", "CaptionPlacement", "Integer", 1, STD, OWN(setLayoutField), 28, 0, ENUM(captionPlacementEntries)},
-    {"Appearance", "CaptionDelta", "Integer", 1, STD, OWN(setLayoutField), 88, 0, NOENUM},
-    {"Appearance", "Icon", "Picture", 1, STD, OWN(setIcon), 76, 0, NOENUM},
-    {"Appearance", "IconAlign", "Integer", 1, STD, OWN(setLayoutField), 20, 0, ENUM(iconAlignEntries)},
-    {"Appearance", "IconDX", "Integer", 1, STD, OWN(setLayoutField), 80, 0, NOENUM},
-    {"Appearance", "IconDY", "Integer", 1, STD, OWN(setLayoutField), 84, 0, NOENUM},
-    {"Appearance", "Bevel", "Integer", 1, STD, STD, 92, 0, ENUM(bevelEntries)},
-    {"Appearance", "HasMenu", "Integer", 1, STD, STD, 12, 0, ENUM(hasMenuEntries)},
-    {"Initial State", "Value", "Boolean", 1, STD, OWN(setValue), 34, 0, NOENUM},
+    {"Appearance", "CaptionAlign", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionAlign), 0,
+     ENUM(captionAlignEntries)},
+    {"Appearance", "CaptionPlacement", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionPlacement), 0,
+     ENUM(captionPlacementEntries)},
+    {"Appearance", "CaptionDelta", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionDelta), 0, NOENUM},
+    {"Appearance", "Icon", "Picture", 1, STD, OWN(setIcon), AT(Icon), 0, NOENUM},
+    {"Appearance", "IconAlign", "Integer", 1, STD, OWN(setLayoutField), AT(IconAlign), 0,
+     ENUM(iconAlignEntries)},
+    {"Appearance", "IconDX", "Integer", 1, STD, OWN(setLayoutField), AT(IconDX), 0, NOENUM},
+    {"Appearance", "IconDY", "Integer", 1, STD, OWN(setLayoutField), AT(IconDY), 0, NOENUM},
+    {"Appearance", "Bevel", "Integer", 1, STD, STD, AT(Bevel), 0, ENUM(bevelEntries)},
+    {"Appearance", "HasMenu", "Integer", 1, STD, STD, AT(HasMenu), 0, ENUM(hasMenuEntries)},
+    {"Initial State", "Value", "Boolean", 1, STD, OWN(setValue), AT(Value), 0, NOENUM},
     {"Initial State", "MenuValue", "Integer", 1, OWN(getMenuValue), OWN(setMenuValue), 0, 0, NOENUM},
-    {"Behavior", "ButtonType", "integer", 1, STD, STD, 108, 0, ENUM(buttonTypeEntries)},
-    {"Behavior", "AcceptFocus", "Boolean", 1, STD, STD, 112, 0, NOENUM},
-    {"Font", "TextFont", "string", 1, STD, OWN(setTextFont), 40, 0, NOENUM},
-    {"Font", "TextSize", "integer", 1, STD, STD, 44, 0, NOENUM},
-    {"Font", "Bold", "boolean", 1, STD, STD, 48, 0, NOENUM},
-    {"Font", "Italic", "boolean", 1, STD, STD, 49, 0, NOENUM},
-    {"Font", "Underline", "boolean", 1, STD, STD, 50, 0, NOENUM},
+    {"Behavior", "ButtonType", "integer", 1, STD, STD, AT(ButtonType), 0, ENUM(buttonTypeEntries)},
+    {"Behavior", "AcceptFocus", "Boolean", 1, STD, STD, AT(AcceptFocus), 0, NOENUM},
+    {"Font", "TextFont", "string", 1, STD, OWN(setTextFont), AT(TextFont), 0, NOENUM},
+    {"Font", "TextSize", "integer", 1, STD, STD, AT(TextSize), 0, NOENUM},
+    {"Font", "Bold", "boolean", 1, STD, STD, AT(Bold), 0, NOENUM},
+    {"Font", "Italic", "boolean", 1, STD, STD, AT(Italic), 0, NOENUM},
+    {"Font", "Underline", "boolean", 1, STD, STD, AT(Underline), 0, NOENUM},
 };
 
 MethodRecord bevelButtonMethods[8] = {

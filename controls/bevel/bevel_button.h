@@ -91,6 +91,14 @@ static_assert(offsetof(BevelData, pressed) == 120, "pressed");
 static_assert(offsetof(BevelData, hot) == 121, "hot");
 static_assert(offsetof(BevelData, userTracking) == 122, "userTracking");
 
+// The values of HasMenu, ButtonType and Bevel that the button tells apart.
+enum HasMenuValue : int32_t { noMenu = 0, menuBelow = 1, menuToTheRight = 2 };
+enum ButtonTypeValue : int32_t { pushButton = 0, toggleButton = 1, stickyButton = 2 };
+constexpr int32_t toolbarBevel = 4;  // drawn as the theme's toolbar button while a style is active
+// CaptionPlacement beside, below and above an icon; CaptionAlign from either edge or centred.
+enum CaptionPlacementValue : int32_t { rightOfIcon = 2, leftOfIcon = 3, belowIcon = 4, aboveIcon = 5 };
+enum CaptionAlignValue : int32_t { fromLeft = 0, fromRight = 1, alsoFromLeft = 2, centredCaption = 3 };
+
 // Picture description fields the button reads: width, height and the byte it
 // passes on to drawPicturePrimitive.
 constexpr size_t iconWidthAt = 8, iconHeightAt = 12, iconFlagAt = 20;
@@ -127,11 +135,7 @@ void removeActionNotificationReceiver(ControlInstance instance, HostObject recei
 // Unlocks every receiver and frees the list (destroy).
 void releaseReceivers(BevelData& d);
 
-// Event records by position in the table.
-enum BevelEvent {
-  bevelMouseUpEvent = 0,
-  bevelMouseDownEvent,
-  bevelActionEvent,
-  bevelGotFocusEvent,
-  bevelLostFocusEvent
-};
+// Places in bevelButtonEvents.
+namespace BevelEvent {
+enum : uint32_t { MouseUp = 0, MouseDown = 1, Action = 2, GotFocus = 3, LostFocus = 4 };
+}

@@ -8,6 +8,7 @@
 #include "controls/bevel/bevel_button.h"
 #include "controls/small/popup_arrow.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/text/text_encoding.h"
 
 using TextEncodingUtil::compare;
@@ -33,7 +34,6 @@ QIXOstring textValue(const char* text) {
 namespace {
 
 constexpr int toolbarButtonPart = 1;
-enum ToolbarState { toolbarNormal = 1, toolbarHot, toolbarPressed, toolbarChecked = 5, toolbarHotChecked };
 
 // Where each IconAlign puts the icon on each axis: centred, or against the
 // near edge (left, top) or the far one (right, bottom), IconDX and IconDY in.
@@ -53,7 +53,7 @@ void normaliseBevel(BevelData& d) {
     d.Bevel = 0;
   } else if (d.Bevel == 7) {
     d.Bevel = 0;
-    d.ButtonType = 1;
+    d.ButtonType = toggleButton;
   }
 }
 
@@ -145,60 +145,19 @@ inline bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.t
 
 // One ring of the classic bevel on I: highlight (or shadow when pushed) on the
 // left and top, shadow (or face) on the right and bottom, and when pushed a
-// dark line over the left and top. LineTo leaves its end point out, so each
-// line stops one short of the corner it heads for.
+// dark line over the left and top. Each path stops one short of the corner it
+// heads for.
 void drawRing(HDC dc, const RECT& I, bool pushed) {
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
-  HGDIOBJ kept = SelectObject(dc, light);
-  MoveToEx(dc, I.left, I.bottom - 1, nullptr);
-  LineTo(dc, I.left, I.top);
-  LineTo(dc, I.right, I.top);
-  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(pushed ? COLOR_BTNFACE : COLOR_BTNSHADOW));
-  SelectObject(dc, dark);
-  MoveToEx(dc, I.left + 1, I.bottom - 1, nullptr);
-  LineTo(dc, I.right - 1, I.bottom - 1);
-  LineTo(dc, I.right - 1, I.top);
-  HPEN darker = nullptr;
+  CreatedObjects<3> pens;
+  SelectedObject pen(dc, pens.add(solidPen(GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT))));
+  openPath(dc, {{I.left, I.bottom - 1}, {I.left, I.top}, {I.right, I.top}});
+  pen.select(pens.add(solidPen(GetSysColor(pushed ? COLOR_BTNFACE : COLOR_BTNSHADOW))));
+  openPath(dc, {{I.left + 1, I.bottom - 1}, {I.right - 1, I.bottom - 1}, {I.right - 1, I.top}});
   if (pushed) {
-    darker = CreatePen(PS_SOLID, 1, RGB(85, 85, 85));
-    SelectObject(dc, darker);
-    MoveToEx(dc, I.left, I.bottom, nullptr);
-    LineTo(dc, I.left, I.top);
-    LineTo(dc, I.right, I.top);
+    pen.select(pens.add(solidPen(RGB(85, 85, 85))));
+    openPath(dc, {{I.left, I.bottom}, {I.left, I.top}, {I.right, I.top}});
   }
-  SelectObject(dc, kept);
-  DeleteObject(light);
-  DeleteObject(dark);
-  if (darker) DeleteObject(darker);
 }
-
-// A clip to one rectangle in device coordinates, narrowed by any clip region
-// the host has set, and the host's clip given back by restore().
-class RectClip {
- public:
-  RectClip(HDC dc, const RECT& r) : dc_(dc), kept_(CreateRectRgn(0, 0, 0, 0)) {
-    hadClip_ = GetClipRgn(dc, kept_) == 1;
-    clip_ = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    if (hadClip_) CombineRgn(clip_, clip_, kept_, RGN_AND);
-    SelectClipRgn(dc, clip_);
-  }
-  ~RectClip() { restore(); }
-  RectClip(const RectClip&) = delete;
-  RectClip& operator=(const RectClip&) = delete;
-  void restore() {
-    if (!clip_) return;
-    SelectClipRgn(dc_, hadClip_ ? kept_ : nullptr);
-    DeleteObject(kept_);
-    DeleteObject(clip_);
-    clip_ = nullptr;
-  }
-
- private:
-  HDC dc_;
-  HRGN kept_;
-  HRGN clip_ = nullptr;
-  bool hadClip_ = false;
-};
 
 // `r` in device coordinates: a redraw's device origin is the control's
 // corner, an off-screen context's is not moved.
@@ -235,26 +194,26 @@ void drawParentBackground(ControlInstance instance, HDC dc, const RECT& B, bool 
 }
 
 int toolbarState(const BevelData& d) {
-  if (d.pressed) return toolbarPressed;
-  if (d.Value) return d.hot ? toolbarHotChecked : toolbarChecked;
-  return d.hot ? toolbarHot : toolbarNormal;
+  if (d.pressed) return themePressed;
+  if (d.Value) return d.hot ? themeHotChecked : themeChecked;
+  return d.hot ? themeHot : themeNormal;
 }
 
 void drawMenuArrow(ControlInstance instance, GraphicsContext g, HDC dc, const BevelData& d, const RECT& I,
                    bool themed, bool enabled) {
-  if (d.HasMenu != 1 && d.HasMenu != 2) return;
+  if (d.HasMenu != menuBelow && d.HasMenu != menuToTheRight) return;
   if (!themed) {
-    const Rect box = d.HasMenu == 1 ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
-                                    : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
-    drawPopupArrow(instance, g, box, d.HasMenu == 1 ? 3 : 0);
+    const Rect box = d.HasMenu == menuBelow
+                         ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
+                         : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
+    drawPopupArrow(instance, g, box, d.HasMenu == menuBelow ? facingDown : facingRight);
     return;
   }
   const LONG mid = I.top + (I.bottom - I.top) / 2;
   const POINT down[3] = {{I.right - 10, mid - 1}, {I.right - 6, mid - 1}, {I.right - 8, mid + 1}};
   const POINT right[3] = {{I.right - 8, mid - 2}, {I.right - 6, mid}, {I.right - 8, mid + 2}};
-  HGDIOBJ kept = SelectObject(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
-  Polygon(dc, d.HasMenu == 1 ? down : right, 3);  // outlined with the context's own pen
-  SelectObject(dc, kept);
+  SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  Polygon(dc, d.HasMenu == menuBelow ? down : right, 3);  // outlined with the context's own pen
 }
 
 }  // namespace
@@ -264,25 +223,24 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   normaliseBevel(d);
   CaptionText caption = {captionValue(d.Caption), onWindowsNT()};
 
-  RECT B, I;
-  SetRect(&B, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  const RECT B = toRECT(bounds);
   if (isEmpty(B)) return;  // empty or inverted bounds: nothing to draw in
   DrawingGraphics graphics(instance, given);
   if (!graphics.get()) return;
   HDC dc = QIXOGraphicsDC(graphics.get());
   if (!dc) return;
-  I = B;
+  RECT I = B;
   InflateRect(&I, -1, -1);
 
   const bool pushed = d.pressed || d.Value;
-  const bool themed = toolbarTheme.handle && d.Bevel == 4;
-  const int32_t depth = d.Bevel == 4 ? 0 : d.Bevel;
+  const bool themed = toolbarTheme.handle && d.Bevel == toolbarBevel;
+  const int32_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
   HBRUSH face = CreateSolidBrush(GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
   const bool enabled = QIXOGetControlEnabled(instance);
 
   if (enabled && themed) {
     const int state = toolbarState(d);
-    if (state == toolbarNormal) drawParentBackground(instance, dc, B, offscreen);
+    if (state == themeNormal) drawParentBackground(instance, dc, B, offscreen);
     DrawThemeBackground(toolbarTheme.handle, dc, toolbarButtonPart, state, &I, nullptr);
   } else if (enabled) {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -333,17 +291,17 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   // The caption, centred, then placed against the icon or an edge.
   const int64_t a = metrics.tmAscent, dsc = metrics.tmDescent, el = metrics.tmExternalLeading;
   int64_t x = I.left + (I.right - I.left - w) / 2, y = I.top + (I.bottom - I.top - a - dsc - el) / 2;
-  const bool besideIcon = icon && (d.CaptionPlacement == 2 || d.CaptionPlacement == 3);
+  const bool besideIcon = icon && (d.CaptionPlacement == rightOfIcon || d.CaptionPlacement == leftOfIcon);
   if (icon) {
-    if (d.CaptionPlacement == 2) x = ix + iw + d.CaptionDelta;  // right of the icon
-    if (d.CaptionPlacement == 3) x = ix - w - d.CaptionDelta;   // left of it
-    if (d.CaptionPlacement == 4) y = iy + ih + 2;               // below it
-    if (d.CaptionPlacement == 5) y = iy - dsc - el - a - 2;     // above it
+    if (d.CaptionPlacement == rightOfIcon) x = ix + iw + d.CaptionDelta;
+    if (d.CaptionPlacement == leftOfIcon) x = ix - w - d.CaptionDelta;
+    if (d.CaptionPlacement == belowIcon) y = iy + ih + 2;
+    if (d.CaptionPlacement == aboveIcon) y = iy - dsc - el - a - 2;
   }
   if (!besideIcon) {
-    if (d.CaptionAlign == 0 || d.CaptionAlign == 2)
+    if (d.CaptionAlign == fromLeft || d.CaptionAlign == alsoFromLeft)
       x = I.left + (int64_t)d.CaptionDelta;
-    else if (d.CaptionAlign == 1)
+    else if (d.CaptionAlign == fromRight)
       x = I.right - w - d.CaptionDelta;
   }
   RECT textRect;

@@ -49,7 +49,7 @@ void notifyReceivers(BevelData& d) {
 
 void performAction(ControlInstance instance, BevelData& d) {
   notifyReceivers(d);
-  fireEvent(instance, bevelButtonEvents[bevelActionEvent]);
+  fireEvent(instance, bevelButtonEvents[BevelEvent::Action]);
 }
 
 void redraw(ControlInstance instance, BevelData& d, const Rect& bounds) {
@@ -109,7 +109,7 @@ UINT runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
   const UINT checked = firstMenuCommand + d.MenuValue;
   UINT command = firstMenuCommand;
   for (const MenuRow* row = d.rows; row; row = row->next, ++command) appendMenuRow(menu, *row, command, checked);
-  POINT at = d.HasMenu == 1 ? POINT{bounds.left, bounds.bottom} : POINT{bounds.right, bounds.top};
+  POINT at = d.HasMenu == menuBelow ? POINT{bounds.left, bounds.bottom} : POINT{bounds.right, bounds.top};
   HWND window = QIXOGetWindowHandle(getControlWindow(instance));
   ClientToScreen(window, &at);
   const UINT chosen = (UINT)TrackPopupMenu(menu, menuTrackFlags, at.x, at.y, 0, window, nullptr);
@@ -130,14 +130,14 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   d->ownPress = 0;
   if (shortcutHeld(*d)) {
     d->userTracking = 0;
-    if (d->HasMenu == 0) {
+    if (d->HasMenu == noMenu) {
       performAction(instance, *d);
       d->pressed = 0;
       QIXOInvalidateControl(instance);
       return true;
     }
   } else {
-    d->userTracking = fireBooleanEventInControl(instance, bevelButtonEvents[bevelMouseDownEvent], x, y);
+    d->userTracking = fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseDown], x, y);
     if (d->userTracking) {
       d->pressed = 0;
       return true;
@@ -145,7 +145,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   }
   d->pressed = 1;
   redraw(instance, *d, bounds);
-  if (d->HasMenu == 0) {
+  if (d->HasMenu == noMenu) {
     d->ownPress = 1;
     return true;
   }
@@ -163,7 +163,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
 
 void bevelMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
-  if (d->HasMenu != 0 || !QIXOGetControlEnabled(instance) || d->userTracking) return;
+  if (d->HasMenu != noMenu || !QIXOGetControlEnabled(instance) || d->userTracking) return;
   Rect b = {};
   GetControlBounds(instance, &b);
   const bool inside = b.left <= x && x < b.right && b.top <= y && y < b.bottom;
@@ -190,21 +190,21 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
   GetControlBounds(instance, &b);
   const bool ownPress = d->ownPress != 0;
   d->ownPress = 0;
-  if (d->HasMenu != 0) {
+  if (d->HasMenu != noMenu) {
     d->pressed = 0;
     redraw(instance, *d, b);
     return;
   }
   if (d->pressed) {
     d->pressed = 0;
-    if (d->ButtonType == 1)
+    if (d->ButtonType == toggleButton)
       d->Value = !d->Value;
-    else if (d->ButtonType == 2)
+    else if (d->ButtonType == stickyButton)
       d->Value = 1;
     redraw(instance, *d, b);
   }
   if (d->userTracking) {
-    fireBooleanEventInControl(instance, bevelButtonEvents[bevelMouseUpEvent], x, y);
+    fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseUp], x, y);
   } else if (ownPress && b.left <= x && x <= b.right && b.top <= y && y <= b.bottom) {
     // The right and bottom edges count as inside here.
     performAction(instance, *d);
@@ -215,25 +215,25 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 // Space and return click the middle of a focused button, with a 10 ms flash
 // of the pressed look.
 HostBoolean bevelKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
-  if (!bevelData(instance)->focused || (charCode != ' ' && charCode != '\r')) return false;
+  if (!bevelData(instance)->focused || !clicksFocused(charCode)) return false;
   clickMiddle(instance, bevelMouseDown, bevelMouseUp);
   return true;
 }
 
 void bevelFocusGained(ControlInstance instance) {
   BevelData* d = bevelData(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, true, bevelButtonEvents[bevelGotFocusEvent]);
+  followFocus(instance, d->AcceptFocus, d->focused, true, bevelButtonEvents[BevelEvent::GotFocus]);
 }
 
 void bevelFocusLost(ControlInstance instance) {
   BevelData* d = bevelData(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, false, bevelButtonEvents[bevelLostFocusEvent]);
+  followFocus(instance, d->AcceptFocus, d->focused, false, bevelButtonEvents[BevelEvent::LostFocus]);
 }
 
 // Only a themed button lights up under the mouse.
 void followHover(ControlInstance instance, bool hot) {
   BevelData* d = bevelData(instance);
-  if (!toolbarTheme.handle || d->Bevel != 4) return;
+  if (!toolbarTheme.handle || d->Bevel != toolbarBevel) return;
   d->hot = hot;
   QIXOInvalidateControl(instance);
 }

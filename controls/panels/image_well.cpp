@@ -3,18 +3,19 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 
 namespace {
 
 struct ImageWellData {
   uint8_t unused0[4];
   uint8_t description[24];  // filled by the host while Image is held
-  HostPicture image;        // Image
+  HostPicture Image;
   uint8_t unused32[4];
 };
 static_assert(sizeof(ImageWellData) == 36, "ImageWell instance data is 36 bytes");
 static_assert(offsetof(ImageWellData, description) == 4, "description at byte 4");
-static_assert(offsetof(ImageWellData, image) == 28, "Image at byte 28");
+static_assert(offsetof(ImageWellData, Image) == 28, "Image at byte 28");
 
 ImageWellData* imageWellData(ControlInstance instance) { return dataOf<ImageWellData>(instance, imageWellClass); }
 
@@ -28,9 +29,9 @@ int32_t descriptionField(const ImageWellData* d, size_t offset) {
 const COLORREF borderGrey = RGB(153, 153, 153);
 
 void releaseImage(ImageWellData* d) {
-  if (!d->image) return;
-  unlockPictureDescription(d->image);
-  QIXOUnlockObject(d->image);
+  if (!d->Image) return;
+  unlockPictureDescription(d->Image);
+  QIXOUnlockObject(d->Image);
 }
 
 void imageWellCreate(ControlInstance) {}
@@ -61,24 +62,19 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   if (right <= left || bottom <= top) return;
 
   // Sunken border: grey at the left and top, white at the right and bottom.
-  // LineTo leaves its end point out, so (right - 2, top) and (left, bottom - 1)
-  // stay unpainted. A well one pixel high starts its grey line at the top.
-  HPEN grey = CreatePen(PS_SOLID, 1, borderGrey);
-  HGDIOBJ kept = SelectObject(dc, grey);
-  MoveToEx(dc, left, bottom - 2 < top ? top : bottom - 2, nullptr);
-  LineTo(dc, left, top);
-  LineTo(dc, right - 2, top);
-  SelectObject(dc, GetStockObject(WHITE_PEN));
-  MoveToEx(dc, right - 1, top, nullptr);
-  LineTo(dc, right - 1, bottom - 1);
-  LineTo(dc, left, bottom - 1);
-  SelectObject(dc, kept);
-  DeleteObject(grey);
+  // (right - 2, top) and (left, bottom - 1) stay unpainted, since each path
+  // stops short of its last point. A well one pixel high starts its grey line
+  // at the top.
+  {
+    OwnedSelection pen(dc, solidPen(borderGrey));
+    openPath(dc, {{left, bottom - 2 < top ? top : bottom - 2}, {left, top}, {right - 2, top}});
+    pen.select(GetStockObject(WHITE_PEN));
+    openPath(dc, {{right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}});
+  }
 
   // The frame and the interior only where the bounds leave room for them: GDI
   // would fill an inverted rectangle the other way round, outside the well.
-  RECT frame, interior;
-  SetRect(&frame, left, top, right, bottom);
+  RECT frame = toRECT(bounds), interior;
   InflateRect(&frame, -1, -1);
   if (frame.left >= frame.right || frame.top >= frame.bottom) return;
   FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -87,7 +83,7 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   if (interior.left >= interior.right || interior.top >= interior.bottom) return;
   FillRect(dc, &interior, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
-  if (!d->image) return;
+  if (!d->Image) return;
   // A picture without width or height has nothing to show.
   const int32_t width = descriptionField(d, 8), height = descriptionField(d, 12);
   if (width <= 0 || height <= 0) return;
@@ -108,7 +104,7 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
 
   const Rect destination = {clampToInt16(pictureTop), clampToInt16(pictureLeft), clampToInt16(pictureTop + height),
                             clampToInt16(pictureLeft + width)};
-  drawPicturePrimitive(dc, d->image, &destination, 0);
+  drawPicturePrimitive(dc, d->Image, &destination, 0);
 
   SelectClipRgn(dc, hadClip ? saved : nullptr);
   DeleteObject(saved);
@@ -123,15 +119,7 @@ void imageWellPaintOffscreen(ControlInstance instance, GraphicsContext g) { draw
 // well keeps presses from the user but still passes drags and releases.
 HostBoolean imageWellMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return false;
-  return fireBooleanEventInControl(instance, imageWellEvents[0], x, y);
-}
-
-void imageWellMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, imageWellEvents[1], x, y);
-}
-
-void imageWellMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, imageWellEvents[2], x, y);
+  return userMouseDown<imageWellEvents>(instance, x, y);
 }
 
 // Image setter: the old picture's holds are given back before the new ones are
@@ -139,16 +127,17 @@ void imageWellMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 void imageWellSetImage(ControlInstance instance, uint32_t, uint32_t value) {
   ImageWellData* d = imageWellData(instance);
   releaseImage(d);
-  d->image = reinterpret_cast<HostPicture>(static_cast<uintptr_t>(value));
-  QIXOLockObject(d->image);  // asked also for null, which holds nothing
-  if (d->image) lockPictureDescription(d->image, d->description);
+  d->Image = reinterpret_cast<HostPicture>(static_cast<uintptr_t>(value));
+  QIXOLockObject(d->Image);  // asked also for null, which holds nothing
+  if (d->Image) lockPictureDescription(d->Image, d->description);
   QIXOInvalidateControl(instance);
 }
 
 }  // namespace
 
 PropertyRecord imageWellProperties[1] = {
-    {"Appearance", "Image", "Picture", 1, STANDARD_ACCESSOR, (void*)imageWellSetImage, 28, 0, 0, nullptr},
+    {"Appearance", "Image", "Picture", 1, STANDARD_ACCESSOR, (void*)imageWellSetImage,
+     offsetof(ImageWellData, Image), 0, 0, nullptr},
 };
 
 EventRecord imageWellEvents[3] = {MOUSE_EVENT_DECLARATIONS};
@@ -158,8 +147,8 @@ BehaviourTable imageWellBehaviour = {
     .destroy = imageWellDestroy,
     .paint = imageWellPaint,
     .mouseDown = imageWellMouseDown,
-    .mouseDrag = imageWellMouseDrag,
-    .mouseUp = imageWellMouseUp,
+    .mouseDrag = userMouseDrag<imageWellEvents>,
+    .mouseUp = userMouseUp<imageWellEvents>,
     .opened = sharedOpened,
     .closing = sharedClosing,
     .paintOffscreen = imageWellPaintOffscreen,

@@ -1,16 +1,17 @@
 // Placard: a framed panel, raised or pressed in.
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 
 namespace {
 
 struct PlacardData {
   uint8_t unused0[8];
-  uint8_t value;  // Value: false raised, true pressed in
+  uint8_t Value;  // false raised, true pressed in
   uint8_t unused9[3];
 };
 static_assert(sizeof(PlacardData) == 12, "Placard instance data is 12 bytes");
-static_assert(offsetof(PlacardData, value) == 8, "Value at byte 8");
+static_assert(offsetof(PlacardData, Value) == 8, "Value at byte 8");
 
 PlacardData* placardData(ControlInstance instance) { return dataOf<PlacardData>(instance, placardClass); }
 
@@ -27,7 +28,7 @@ const COLORREF disabledFrame = RGB(153, 153, 153);
 void placardCreate(ControlInstance) {}
 
 void placardPaint(ControlInstance instance, GraphicsContext g) {
-  const bool value = placardData(instance)->value != 0;
+  const bool value = placardData(instance)->Value != 0;
   const bool enabled = QIXOGetControlEnabled(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
@@ -36,73 +37,51 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
   // rectangle the other way round, outside them).
   if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
 
-  RECT r, inner;
-  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
-  inner = r;
+  const RECT r = toRECT(bounds);
+  RECT inner = r;
   InflateRect(&inner, -1, -1);
   // Under three pixels across, the frame is all there is: the inner rectangle
   // is empty and has no face and no edges.
   const bool hasInner = inner.left < inner.right && inner.top < inner.bottom;
 
   if (!enabled) {
-    HBRUSH face = CreateSolidBrush(disabledFace);
-    HBRUSH frame = CreateSolidBrush(disabledFrame);
+    CreatedObjects<2> brushes;
+    const HBRUSH face = brushes.add(CreateSolidBrush(disabledFace));
+    const HBRUSH frame = brushes.add(CreateSolidBrush(disabledFrame));
     FrameRect(dc, &r, frame);
     if (hasInner) FillRect(dc, &inner, face);
-    DeleteObject(face);
-    DeleteObject(frame);
     return;
   }
 
   const EnabledLook& look = value ? pressedLook : raisedLook;
-  HBRUSH face = CreateSolidBrush(GetSysColor(look.face));
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(look.dark));
+  CreatedObjects<3> tools;
+  const HBRUSH face = tools.add(CreateSolidBrush(GetSysColor(look.face)));
+  const HPEN light = tools.add(solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  const HPEN dark = tools.add(solidPen(GetSysColor(look.dark)));
   FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  if (hasInner) {
-    FillRect(dc, &inner, face);
-    // LineTo leaves its end point out: the light line stops short of the bottom-left
-    // and top-right corners of the inner rectangle, which keep the face colour.
-    HGDIOBJ kept = SelectObject(dc, light);
-    MoveToEx(dc, inner.left, inner.bottom - 2, nullptr);
-    LineTo(dc, inner.left, inner.top);
-    LineTo(dc, inner.right - 1, inner.top);
-    SelectObject(dc, dark);
-    MoveToEx(dc, inner.right - 1, inner.top + 1, nullptr);
-    LineTo(dc, inner.right - 1, inner.bottom - 1);
-    LineTo(dc, inner.left, inner.bottom - 1);
-    SelectObject(dc, kept);
-  }
-  DeleteObject(face);
-  DeleteObject(light);
-  DeleteObject(dark);
-}
-
-// The mouse goes to the user's events in the placard's own coordinates; the
-// placard itself neither redraws nor changes Value.
-HostBoolean placardMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return fireBooleanEventInControl(instance, placardEvents[0], x, y);
-}
-
-void placardMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, placardEvents[1], x, y);
-}
-
-void placardMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, placardEvents[2], x, y);
+  if (!hasInner) return;
+  FillRect(dc, &inner, face);
+  // The light line stops short of the bottom-left and top-right corners of the
+  // inner rectangle, which keep the face colour.
+  SelectedObject pen(dc, light);
+  openPath(dc, {{inner.left, inner.bottom - 2}, {inner.left, inner.top}, {inner.right - 1, inner.top}});
+  pen.select(dark);
+  openPath(dc,
+           {{inner.right - 1, inner.top + 1}, {inner.right - 1, inner.bottom - 1}, {inner.left, inner.bottom - 1}});
 }
 
 // Value setter: the host reads the field directly; every assignment redraws,
 // also one that keeps the value.
 void placardSetValue(ControlInstance instance, uint32_t, uint32_t value) {
-  placardData(instance)->value = static_cast<uint8_t>(value & 0xFF);
+  placardData(instance)->Value = static_cast<uint8_t>(value & 0xFF);
   QIXOInvalidateControl(instance);
 }
 
 }  // namespace
 
 PropertyRecord placardProperties[1] = {
-    {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, (void*)placardSetValue, 8, 0, 0, nullptr},
+    {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, (void*)placardSetValue,
+     offsetof(PlacardData, Value), 0, 0, nullptr},
 };
 
 EventRecord placardEvents[3] = {MOUSE_EVENT_DECLARATIONS};
@@ -110,9 +89,11 @@ EventRecord placardEvents[3] = {MOUSE_EVENT_DECLARATIONS};
 BehaviourTable placardBehaviour = {
     .create = placardCreate,
     .paint = placardPaint,
-    .mouseDown = placardMouseDown,
-    .mouseDrag = placardMouseDrag,
-    .mouseUp = placardMouseUp,
+    // The mouse goes to the user's events in the placard's own coordinates; the
+    // placard itself neither redraws nor changes Value.
+    .mouseDown = userMouseDown<placardEvents>,
+    .mouseDrag = userMouseDrag<placardEvents>,
+    .mouseUp = userMouseUp<placardEvents>,
     .closing = sharedClosing,
     .paintOffscreen = placardPaint,
     .specialBackground = sharedSpecialBackground,

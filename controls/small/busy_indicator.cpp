@@ -66,20 +66,9 @@ void busyPaint(ControlInstance instance, GraphicsContext g) {
   drawFrame(instance, g, bounds.left, bounds.top, busyData(instance)->frame);
 }
 
-// A bounds edge moved back by an origin, in 16-bit arithmetic: only the low
-// 16 bits of the host's origin count, and nothing overflows.
-int16_t movedBack(int16_t edge, int32_t origin) { return (int16_t)(uint16_t)((uint16_t)edge - (uint16_t)origin); }
-
 // Off-screen contexts are addressed from their origin, so the ring moves by it.
 void busyPaintOffscreen(ControlInstance instance, GraphicsContext g) {
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
-  int32_t h = 0, v = 0;
-  QIXOGetGraphicsOrigin(g, &h, &v);
-  bounds.left = movedBack(bounds.left, h);
-  bounds.right = movedBack(bounds.right, h);
-  bounds.top = movedBack(bounds.top, v);
-  bounds.bottom = movedBack(bounds.bottom, v);
+  const Rect bounds = boundsInOffscreen(instance, g);
   drawFrame(instance, g, bounds.left, bounds.top, busyData(instance)->frame);
 }
 

@@ -5,6 +5,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
@@ -30,18 +31,20 @@ static_assert(offsetof(TriangleData, focused) == 16, "focused");
 
 ClassTheme explorerBarTheme = {L"ExplorerBar", nullptr, 0};
 
-// "ExplorerBar" parts of the normal group's buttons, and their states.
+// "ExplorerBar" parts of the normal group's buttons.
 enum { partCollapse = 6, partExpand = 7 };
-enum { stateNormal = 1, stateHot = 2, statePressed = 3 };
 
-enum EventIndex { eventAction = 0, eventGotFocus = 1, eventLostFocus = 2 };
+// Places in disclosureTriangleEvents.
+namespace TriangleEvent {
+enum : uint32_t { Action = 0, GotFocus = 1, LostFocus = 2 };
+}
 
-TriangleData* dataOfTriangle(ControlInstance instance) {
+TriangleData* triangleData(ControlInstance instance) {
   return dataOf<TriangleData>(instance, disclosureTriangleClass);
 }
 
-// The triangle's three corners and its two bevel lines (from, to; the end
-// point of each line is not drawn), relative to the bounds' top-left.
+// The triangle's three corners and its two bevel lines (from, to; each drawn
+// with openPath, so it stops short of `to`), placed from the bounds' top-left.
 struct TriangleShape {
   POINT corners[3];
   POINT highlight[2];
@@ -70,8 +73,7 @@ TriangleShape shapeOf(const Rect& bounds, bool open, bool facingLeft) {
 // The focus rectangle: on the bounds when classic, one pixel inside them when
 // themed; none where that leaves nothing, so empty or inverted bounds get none.
 void drawFocus(HDC dc, const Rect& bounds, bool themed) {
-  RECT r;
-  SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  RECT r = toRECT(bounds);
   if (themed) InflateRect(&r, -1, -1);
   if (r.left < r.right && r.top < r.bottom) DrawFocusRect(dc, &r);
 }
@@ -85,10 +87,9 @@ bool showsFocus(const TriangleData& d, bool themed, bool enabled, bool pressed) 
 // The theme's button fills the bounds, so bounds that hold no pixel get none.
 void drawThemed(HDC dc, const Rect& bounds, const TriangleData& d, bool pressed) {
   const int part = d.Value ? partCollapse : partExpand;
-  const int state = pressed ? statePressed : d.hot ? stateHot : stateNormal;
+  const int state = pressed ? themePressed : d.hot ? themeHot : themeNormal;
   if (bounds.left < bounds.right && bounds.top < bounds.bottom) {
-    RECT r;
-    SetRect(&r, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    const RECT r = toRECT(bounds);
     DrawThemeBackground(explorerBarTheme.handle, dc, part, state, &r, nullptr);
   }
   if (showsFocus(d, true, true, pressed)) drawFocus(dc, bounds, true);
@@ -98,27 +99,19 @@ void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled
   const TriangleShape s = shapeOf(bounds, d.Value != 0, d.Facing != 0);
 
   // The outline is drawn with whatever pen the context holds.
-  HBRUSH fill = CreateSolidBrush(GetSysColor(enabled && !pressed ? COLOR_BTNFACE : COLOR_BTNSHADOW));
-  HGDIOBJ keptBrush = SelectObject(dc, fill);
-  Polygon(dc, s.corners, 3);
-  SelectObject(dc, keptBrush);
-  DeleteObject(fill);
+  {
+    const int face = enabled && !pressed ? COLOR_BTNFACE : COLOR_BTNSHADOW;
+    OwnedSelection fill(dc, CreateSolidBrush(GetSysColor(face)));
+    Polygon(dc, s.corners, 3);
+  }
   if (!enabled || pressed) return;
-
-  HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HGDIOBJ keptPen = SelectObject(dc, highlight);
-  MoveToEx(dc, s.highlight[0].x, s.highlight[0].y, nullptr);
-  LineTo(dc, s.highlight[1].x, s.highlight[1].y);
-  SelectObject(dc, keptPen);
-  DeleteObject(highlight);
-
-  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  keptPen = SelectObject(dc, shadow);
-  MoveToEx(dc, s.shadow[0].x, s.shadow[0].y, nullptr);
-  LineTo(dc, s.shadow[1].x, s.shadow[1].y);
+  {
+    OwnedSelection highlight(dc, solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    openPath(dc, {s.highlight[0], s.highlight[1]});
+  }
+  OwnedSelection shadow(dc, solidPen(GetSysColor(COLOR_BTNSHADOW)));
+  openPath(dc, {s.shadow[0], s.shadow[1]});
   if (showsFocus(d, false, enabled, pressed)) drawFocus(dc, bounds, false);
-  SelectObject(dc, keptPen);
-  DeleteObject(shadow);
 }
 
 // Themed only while a visual style is active and the class has a handle to
@@ -157,7 +150,7 @@ bool inside(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void triangleCreate(ControlInstance instance) {
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   d->pressed = 0;
   d->focused = 0;
   d->AcceptFocus = 0;
@@ -167,7 +160,7 @@ void triangleCreate(ControlInstance instance) {
 void triangleDestroy(ControlInstance) { detachClassTheme(explorerBarTheme); }
 
 void trianglePaint(ControlInstance instance, GraphicsContext g) {
-  const TriangleData* d = dataOfTriangle(instance);
+  const TriangleData* d = triangleData(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   const bool enabled = QIXOGetControlEnabled(instance);
@@ -178,7 +171,7 @@ void trianglePaint(ControlInstance instance, GraphicsContext g) {
 HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return true;
   if (!inside(instance, x, y)) return false;
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   const bool wasPressed = d->pressed != 0;
   d->pressed = 1;
   drawFeedback(instance, *d, wasPressed, true);
@@ -187,7 +180,7 @@ HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {
 
 void triangleMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   if (!QIXOGetControlEnabled(instance)) return;
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   const bool in = inside(instance, x, y);
   if (in == (d->pressed != 0)) return;  // the pressed look changes only on crossing the edge
   d->pressed = in;
@@ -197,13 +190,13 @@ void triangleMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 // Every release ends the press, so the pressed look goes at the next redraw;
 // only a release inside an enabled triangle toggles and fires "Action".
 void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  TriangleData* d = dataOfTriangle(instance);
+  TriangleData* d = triangleData(instance);
   const bool wasPressed = d->pressed != 0;
   if (QIXOGetControlEnabled(instance) && inside(instance, x, y)) {
     d->Value = !d->Value;
     d->pressed = 0;
     QIXOInvalidateControl(instance);
-    fireEvent(instance, disclosureTriangleEvents[eventAction]);
+    fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
     return;
   }
   d->pressed = 0;
@@ -211,44 +204,44 @@ void triangleMouseUp(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void triangleFocusGained(ControlInstance instance) {
-  TriangleData* d = dataOfTriangle(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, true, disclosureTriangleEvents[eventGotFocus]);
+  TriangleData* d = triangleData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, true, disclosureTriangleEvents[TriangleEvent::GotFocus]);
 }
 
 void triangleFocusLost(ControlInstance instance) {
-  TriangleData* d = dataOfTriangle(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, false, disclosureTriangleEvents[eventLostFocus]);
+  TriangleData* d = triangleData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, false, disclosureTriangleEvents[TriangleEvent::LostFocus]);
 }
 
 // Space and return click the middle of the control: the pressed look shows
 // for 10 ms, then the release toggles and fires "Action".
 HostBoolean triangleKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
-  if (!dataOfTriangle(instance)->focused) return false;
-  if (charCode != ' ' && charCode != '\r') return false;
+  if (!triangleData(instance)->focused) return false;
+  if (!clicksFocused(charCode)) return false;
   clickMiddle(instance, triangleMouseDown, triangleMouseUp);
   return true;
 }
 
 void triangleMouseEnter(ControlInstance instance) {
-  dataOfTriangle(instance)->hot = 1;
+  triangleData(instance)->hot = 1;
   QIXOInvalidateControl(instance);
 }
 
 void triangleMouseExit(ControlInstance instance) {
-  dataOfTriangle(instance)->hot = 0;
+  triangleData(instance)->hot = 0;
   QIXOInvalidateControl(instance);
 }
 
 void triangleActionRequested(ControlInstance instance) {
-  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+  fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
 }
 
-HostBoolean triangleAcceptsFocus(ControlInstance instance) { return dataOfTriangle(instance)->AcceptFocus != 0; }
+HostBoolean triangleAcceptsFocus(ControlInstance instance) { return triangleData(instance)->AcceptFocus != 0; }
 
 // Fires "Action" whether or not the value changed.
 void setValue(ControlInstance instance, uint32_t, uint32_t value) {
-  dataOfTriangle(instance)->Value = (uint8_t)value;
-  fireEvent(instance, disclosureTriangleEvents[eventAction]);
+  triangleData(instance)->Value = (uint8_t)value;
+  fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
   QIXOInvalidateControl(instance);
 }
 
@@ -257,9 +250,12 @@ const char* const facingEntries[] = {"=#497", "=#498"};
 }  // namespace
 
 PropertyRecord disclosureTriangleProperties[3] = {
-    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue, 12, 0, 0, nullptr},
-    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 2, facingEntries},
-    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 15, 0, 0, nullptr},
+    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue,
+     offsetof(TriangleData, Value), 0, 0, nullptr},
+    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(TriangleData, Facing), 0, 2, facingEntries},
+    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(TriangleData, AcceptFocus), 0, 0, nullptr},
 };
 
 EventRecord disclosureTriangleEvents[3] = {{"Action", 0}, {"GotFocus", 0}, {"LostFocus", 0}};

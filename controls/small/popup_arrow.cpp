@@ -6,6 +6,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 
 namespace {
 
@@ -37,24 +38,12 @@ const Corner arrowCorners[popupArrowFacings][3] = {
     {{0, 0}, {4, 0}, {2, 2}},  // 7: down, 4 x 2
 };
 
-PopupArrowData* popupData(ControlInstance instance) { return dataOf<PopupArrowData>(instance, popupArrowClass); }
+PopupArrowData* popupArrowData(ControlInstance instance) { return dataOf<PopupArrowData>(instance, popupArrowClass); }
 
 void popupPaint(ControlInstance instance, GraphicsContext g) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  drawPopupArrow(instance, g, bounds, (uint32_t)popupData(instance)->Facing);
-}
-
-HostBoolean popupMouseDown(ControlInstance instance, int32_t x, int32_t y) {
-  return fireBooleanEventInControl(instance, popupArrowEvents[0], x, y);
-}
-
-void popupMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, popupArrowEvents[1], x, y);
-}
-
-void popupMouseUp(ControlInstance instance, int32_t x, int32_t y) {
-  firePointEventInControl(instance, popupArrowEvents[2], x, y);
+  drawPopupArrow(instance, g, bounds, (uint32_t)popupArrowData(instance)->Facing);
 }
 
 }  // namespace
@@ -67,23 +56,22 @@ void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box
   for (int k = 0; k < 3; ++k)
     corners[k] = POINT{left + arrowCorners[facing][k].dx, top + arrowCorners[facing][k].dy};
   // Stock brushes are borrowed: selected and selected back, never deleted.
-  HGDIOBJ brush = GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH);
-  HGDIOBJ kept = SelectObject(dc, brush);
+  SelectedObject brush(dc, GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH));
   Polygon(dc, corners, 3);  // outlined with the device context's own pen
-  SelectObject(dc, kept);
 }
 
 PropertyRecord popupArrowProperties[1] = {
-    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 8, facingEntries},
+    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(PopupArrowData, Facing), 0, 8, facingEntries},
 };
 
 EventRecord popupArrowEvents[3] = {MOUSE_EVENT_DECLARATIONS};
 
 BehaviourTable popupArrowBehaviour = {
     .paint = popupPaint,
-    .mouseDown = popupMouseDown,
-    .mouseDrag = popupMouseDrag,
-    .mouseUp = popupMouseUp,
+    .mouseDown = userMouseDown<popupArrowEvents>,
+    .mouseDrag = userMouseDrag<popupArrowEvents>,
+    .mouseUp = userMouseUp<popupArrowEvents>,
     .opened = sharedOpened,
     .closing = sharedClosing,
     .paintOffscreen = popupPaint,

@@ -7,6 +7,7 @@
 // Facings 0 to 7: right, left, up, down in the large (8-pixel) size, then the
 // same four in the small (4-pixel) size.
 constexpr uint32_t popupArrowFacings = 8;
+constexpr uint32_t facingRight = 0, facingLeft = 1, facingUp = 2, facingDown = 3;
 
 // Draws the glyph for `facing` with its box at the top-left corner of `box`
 // (the rest of the Rect is not used): black while `instance` is enabled, light

@@ -2,6 +2,7 @@
 // when the control is wider than tall, vertical otherwise.
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
@@ -18,28 +19,22 @@ void separatorPaint(ControlInstance instance, GraphicsContext g) {
   // Empty or inverted bounds hold no pixel for the lines.
   if (right <= left || bottom <= top) return;
 
-  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HGDIOBJ kept = SelectObject(dc, shadow);
-  // LineTo leaves its end point out, so each line stops one short of right (or bottom).
+  CreatedObjects<2> pens;
+  const HPEN shadow = pens.add(solidPen(GetSysColor(COLOR_BTNSHADOW)));
+  const HPEN highlight = pens.add(solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  SelectedObject pen(dc, shadow);
+  // Each line stops one short of right (or bottom).
   if (right - left > bottom - top) {
     const int y = (top + bottom) / 2;  // truncates toward zero, also for negative bounds
-    MoveToEx(dc, left, y, nullptr);
-    LineTo(dc, right, y);
-    SelectObject(dc, highlight);
-    MoveToEx(dc, left, y + 1, nullptr);
-    LineTo(dc, right, y + 1);
+    openPath(dc, {{left, y}, {right, y}});
+    pen.select(highlight);
+    openPath(dc, {{left, y + 1}, {right, y + 1}});
   } else {
     const int x = (left + right) / 2;
-    MoveToEx(dc, x, top, nullptr);
-    LineTo(dc, x, bottom);
-    SelectObject(dc, highlight);
-    MoveToEx(dc, x + 1, top, nullptr);
-    LineTo(dc, x + 1, bottom);
+    openPath(dc, {{x, top}, {x, bottom}});
+    pen.select(highlight);
+    openPath(dc, {{x + 1, top}, {x + 1, bottom}});
   }
-  SelectObject(dc, kept);
-  DeleteObject(shadow);
-  DeleteObject(highlight);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
@@ -36,11 +37,13 @@ static_assert(offsetof(ArrowsData, hotPart) == 20, "hotPart");
 // open decides between themed and classic drawing and whether hot tracking runs.
 ClassTheme spinTheme = {L"Spin", nullptr, 0};
 
-// "Spin" parts and states.
+// "Spin" parts.
 enum { partUp = 1, partDown = 2 };
-enum { stateNormal = 1, stateHot = 2, statePressed = 3, stateDisabled = 4 };
 
-enum EventIndex { eventUp = 0, eventDown = 1, eventGainedFocus = 2, eventLostFocus = 3 };
+// Places in stepperArrowsEvents.
+namespace ArrowsEvent {
+enum : uint32_t { Up = 0, Down = 1, GainedFocus = 2, LostFocus = 3 };
+}
 
 // Auto-repeat: after 25 coarse ticks (16 ms each) from the press, at most one
 // repeated event per 15 ms for each of "Up" and "Down", across all controls.
@@ -53,7 +56,7 @@ uint32_t coarseTicks() { return GetTickCount() >> 4; }
 // Coarse ticks wrap with the millisecond count, at 2^28.
 constexpr uint32_t coarseTickMask = 0xFFFFFFFFu >> 4;
 
-ArrowsData* dataOfArrows(ControlInstance instance) { return dataOf<ArrowsData>(instance, littleArrowsClass); }
+ArrowsData* arrowsData(ControlInstance instance) { return dataOf<ArrowsData>(instance, littleArrowsClass); }
 
 constexpr int glyphWidth = 13, glyphHeight = 23;
 
@@ -78,8 +81,8 @@ Half hitTest(const Rect& bounds, int32_t x, int32_t y, bool dragging) {
 }
 
 // One bevelled half of the classic glyph, relative to the glyph's corner:
-// the face, the highlight and shadow polylines (each point after the first is
-// the end of a LineTo, itself not drawn) and the arrow at rest.
+// the face, the highlight and shadow paths (drawn with openPath, so each stops
+// short of its last point) and the arrow at rest.
 struct HalfShape {
   RECT face;
   POINT light[3];
@@ -95,9 +98,7 @@ const HalfShape halfShapes[2] = {
 };
 
 void polyline(HDC dc, const Glyph& g, const POINT (&p)[3]) {
-  MoveToEx(dc, g.L + p[0].x, g.T + p[0].y, nullptr);
-  LineTo(dc, g.L + p[1].x, g.T + p[1].y);
-  LineTo(dc, g.L + p[2].x, g.T + p[2].y);
+  openPath(dc, {{g.L + p[0].x, g.T + p[0].y}, {g.L + p[1].x, g.T + p[1].y}, {g.L + p[2].x, g.T + p[2].y}});
 }
 
 // The pens and the face brush of one half, deleted once the half is done.
@@ -122,21 +123,20 @@ HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, bool enabl
   RECT r;
   SetRect(&r, g.L + s.face.left, g.T + s.face.top, g.L + s.face.right, g.T + s.face.bottom);
   FillRect(dc, &r, t.face);
-
-  HGDIOBJ keptPen = SelectObject(dc, t.light);
-  polyline(dc, g, s.light);
-  SelectObject(dc, t.dark);
-  polyline(dc, g, s.dark);
-  SelectObject(dc, keptPen);
+  {
+    SelectedObject pen(dc, t.light);
+    polyline(dc, g, s.light);
+    pen.select(t.dark);
+    polyline(dc, g, s.dark);
+  }
 
   // The arrow moves one pixel right and down when pressed; its outline is
   // the context's pen.
   const int d = pressed ? 1 : 0;
   POINT arrow[3];
   for (int i = 0; i < 3; ++i) arrow[i] = {g.L + s.arrow[i].x + d, g.T + s.arrow[i].y + d};
-  HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
   Polygon(dc, arrow, 3);
-  SelectObject(dc, keptBrush);
   return t;
 }
 
@@ -154,9 +154,8 @@ void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, boo
   RECT r;
   SetRect(&r, g.L, g.T, g.right(), g.bottom());
   FrameRect(dc, &r, (HBRUSH)GetStockObject(enabled ? BLACK_BRUSH : DKGRAY_BRUSH));
-  // The divider takes the context's pen; LineTo leaves out the frame's column.
-  MoveToEx(dc, g.L, g.dividerRow(), nullptr);
-  LineTo(dc, g.L + 12, g.dividerRow());
+  // The divider takes the context's pen and stops short of the frame's column.
+  openPath(dc, {{g.L, g.dividerRow()}, {g.L + 12, g.dividerRow()}});
   drawClassicHalf(dc, g, halfShapes[0], enabled, part == halfUpper).release();
   const HalfTools lower = drawClassicHalf(dc, g, halfShapes[1], enabled, part == halfLower);
   if (d.focused && enabled) drawFocus(dc, bounds, classicFocusInset);
@@ -170,18 +169,18 @@ void drawThemed(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool
   SetRect(&down, g.L, g.lowerTop(), g.right(), g.bottom());
   ThemeHandle theme = spinTheme.handle;
   if (!enabled) {
-    DrawThemeBackground(theme, dc, partUp, stateDisabled, &up, nullptr);
-    DrawThemeBackground(theme, dc, partDown, stateDisabled, &down, nullptr);
+    DrawThemeBackground(theme, dc, partUp, themeDisabled, &up, nullptr);
+    DrawThemeBackground(theme, dc, partDown, themeDisabled, &down, nullptr);
     return;
   }
   // While a half is pressed only that half is drawn.
   if (part == halfUpper) {
-    DrawThemeBackground(theme, dc, partUp, statePressed, &up, nullptr);
+    DrawThemeBackground(theme, dc, partUp, themePressed, &up, nullptr);
   } else if (part == halfLower) {
-    DrawThemeBackground(theme, dc, partDown, statePressed, &down, nullptr);
+    DrawThemeBackground(theme, dc, partDown, themePressed, &down, nullptr);
   } else {
-    DrawThemeBackground(theme, dc, partUp, d.hotPart == halfUpper ? stateHot : stateNormal, &up, nullptr);
-    DrawThemeBackground(theme, dc, partDown, d.hotPart == halfLower ? stateHot : stateNormal, &down, nullptr);
+    DrawThemeBackground(theme, dc, partUp, d.hotPart == halfUpper ? themeHot : themeNormal, &up, nullptr);
+    DrawThemeBackground(theme, dc, partDown, d.hotPart == halfLower ? themeHot : themeNormal, &down, nullptr);
   }
   if (d.focused) drawFocus(dc, bounds, themedFocusInset);
 }
@@ -190,7 +189,7 @@ void drawThemed(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool
 // there is none; without either nothing is drawn. Nothing outside the glyph is
 // painted but the focus rectangle.
 void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool enabled, bool feedback = false) {
-  const ArrowsData* d = dataOfArrows(instance);
+  const ArrowsData* d = arrowsData(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   DrawingGraphics graphics(instance, g);
@@ -212,10 +211,12 @@ void drawFeedback(ControlInstance instance, Half part) { drawArrows(instance, nu
 
 Half halfOf(int32_t part) { return part == halfUpper ? halfUpper : part == halfLower ? halfLower : halfNone; }
 
-const EventRecord& eventOf(Half h) { return stepperArrowsEvents[h == halfUpper ? eventUp : eventDown]; }
+const EventRecord& eventOf(Half h) {
+  return stepperArrowsEvents[h == halfUpper ? ArrowsEvent::Up : ArrowsEvent::Down];
+}
 
 void arrowsCreate(ControlInstance instance) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   d->hotPart = halfNone;
   attachClassTheme(spinTheme);
   d->focused = 0;
@@ -225,13 +226,13 @@ void arrowsCreate(ControlInstance instance) {
 void arrowsDestroy(ControlInstance) { detachClassTheme(spinTheme); }
 
 void arrowsPaint(ControlInstance instance, GraphicsContext g) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   drawArrows(instance, g, halfOf(d->pressedPart), QIXOGetControlEnabled(instance));
   d->drawnPart = d->pressedPart;
 }
 
 void arrowsPaintOffscreen(ControlInstance instance, GraphicsContext g) {
-  drawArrows(instance, g, halfOf(dataOfArrows(instance)->pressedPart), QIXOGetControlEnabled(instance));
+  drawArrows(instance, g, halfOf(arrowsData(instance)->pressedPart), QIXOGetControlEnabled(instance));
 }
 
 HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
@@ -240,7 +241,7 @@ HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   GetControlBounds(instance, &bounds);
   const Half h = hitTest(bounds, x, y, false);
   if (h == halfNone) return false;
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   d->pressTick = coarseTicks();
   fireEvent(instance, eventOf(h));
   d->pressedPart = h;
@@ -250,7 +251,7 @@ HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
 }
 
 void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
   const Half h = hitTest(bounds, x, y, true);
@@ -278,29 +279,29 @@ void arrowsMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
 
 // The release fires nothing, wherever it happens.
 void arrowsMouseUp(ControlInstance instance, int32_t, int32_t) {
-  dataOfArrows(instance)->pressedPart = halfNone;
+  arrowsData(instance)->pressedPart = halfNone;
   drawFeedback(instance, halfNone);
 }
 
 void arrowsFocusGained(ControlInstance instance) {
-  ArrowsData* d = dataOfArrows(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, true, stepperArrowsEvents[eventGainedFocus]);
+  ArrowsData* d = arrowsData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, true, stepperArrowsEvents[ArrowsEvent::GainedFocus]);
 }
 
 void arrowsFocusLost(ControlInstance instance) {
-  ArrowsData* d = dataOfArrows(instance);
-  followFocus(instance, d->AcceptFocus, d->focused, false, stepperArrowsEvents[eventLostFocus]);
+  ArrowsData* d = arrowsData(instance);
+  followFocus(instance, d->AcceptFocus, d->focused, false, stepperArrowsEvents[ArrowsEvent::LostFocus]);
 }
 
 // The up and down arrow keys step once per key press, with a 10 ms flash of
 // the pressed half.
 HostBoolean arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
-  ArrowsData* d = dataOfArrows(instance);
+  ArrowsData* d = arrowsData(instance);
   if (!d->focused) return false;
   Half h;
-  if (charCode == 30)
+  if (charCode == keyUpArrow)
     h = halfUpper;
-  else if (charCode == 31)
+  else if (charCode == keyDownArrow)
     h = halfLower;
   else
     return false;
@@ -319,22 +320,23 @@ void arrowsMouseMove(ControlInstance instance, int32_t x, int32_t y) {
   if (!spinTheme.handle) return;
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  dataOfArrows(instance)->hotPart = (uint8_t)hitTest(bounds, x, y, false);
+  arrowsData(instance)->hotPart = (uint8_t)hitTest(bounds, x, y, false);
   QIXOInvalidateControl(instance);
 }
 
 void arrowsMouseExit(ControlInstance instance) {
   if (!spinTheme.handle) return;
-  dataOfArrows(instance)->hotPart = halfNone;
+  arrowsData(instance)->hotPart = halfNone;
   QIXOInvalidateControl(instance);
 }
 
-HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return dataOfArrows(instance)->AcceptFocus != 0; }
+HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return arrowsData(instance)->AcceptFocus != 0; }
 
 }  // namespace
 
 PropertyRecord upDownArrowsProperties[1] = {
-    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, 4, 0, 0, nullptr},
+    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
+     offsetof(ArrowsData, AcceptFocus), 0, 0, nullptr},
 };
 
 EventRecord stepperArrowsEvents[4] = {{"Up", 0}, {"Down", 0}, {"GainedFocus", 0}, {"LostFocus", 0}};

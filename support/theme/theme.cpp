@@ -11,7 +11,31 @@ const char* const themeEntryNames[themeEntryCount] = {
 
 namespace {
 
-enum Slot { slotOpen = 0, slotClose = 1, slotIsActive = 6, slotDrawBackground = 8, slotDrawParent = 16 };
+// Places in themeEntries, named by their entry point, in the order of themeEntryNames.
+enum Slot {
+  slotOpenThemeData,
+  slotCloseThemeData,
+  slotGetThemeSysColor,
+  slotGetThemeSysColorBrush,
+  slotGetThemeColor,
+  slotIsAppThemed,
+  slotIsThemeActive,
+  slotIsThemePartDefined,
+  slotDrawThemeBackground,
+  slotGetCurrentThemeName,
+  slotGetThemeMetric,
+  slotGetThemePartSize,
+  slotGetThemeSysSize,
+  slotSetThemeAppProperties,
+  slotGetThemeRect,
+  slotDrawThemeText,
+  slotDrawThemeParentBackground,
+  slotDrawThemeBorder,
+  slotGetThemeBackgroundContentRect,
+  slotIsThemeBackgroundPartiallyTransparent,
+  slotCount
+};
+static_assert(slotCount == themeEntryCount, "one slot for every entry point name");
 
 // The library's module handle while the plugin holds it, and how many loads
 // it holds: every good load is released once, a failed one never.
@@ -80,28 +104,28 @@ void releaseThemeLibrary() {
 }
 
 ThemeHandle OpenThemeData(HWND window, const wchar_t* className) {
-  auto fn = entry<OpenFn>(slotOpen);
+  auto fn = entry<OpenFn>(slotOpenThemeData);
   return fn ? fn(window, className) : nullptr;
 }
 
 HRESULT CloseThemeData(ThemeHandle theme) {
-  auto fn = entry<CloseFn>(slotClose);
+  auto fn = entry<CloseFn>(slotCloseThemeData);
   return fn ? fn(theme) : 1;
 }
 
 BOOL IsThemeActive() {
-  auto fn = entry<IsActiveFn>(slotIsActive);
+  auto fn = entry<IsActiveFn>(slotIsThemeActive);
   return fn ? fn() : 0;
 }
 
 HRESULT DrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect,
                             const RECT* clip) {
-  auto fn = entry<DrawBackgroundFn>(slotDrawBackground);
+  auto fn = entry<DrawBackgroundFn>(slotDrawThemeBackground);
   return fn ? fn(theme, dc, part, state, rect, clip) : 1;
 }
 
 HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect) {
-  auto fn = entry<DrawParentFn>(slotDrawParent);
+  auto fn = entry<DrawParentFn>(slotDrawThemeParentBackground);
   return fn ? fn(window, dc, rect) : 1;
 }
 

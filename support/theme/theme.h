@@ -13,6 +13,17 @@ typedef void* ThemeHandle;
 void loadThemeLibrary();
 void releaseThemeLibrary();
 
+// The states of the parts the controls draw: the "Spin" arrows, the "Toolbar"
+// button and the "ExplorerBar" group buttons number them alike.
+enum ThemeState {
+  themeNormal = 1,
+  themeHot = 2,
+  themePressed = 3,
+  themeDisabled = 4,
+  themeChecked = 5,
+  themeHotChecked = 6
+};
+
 // Wrappers: the arguments pass through unchanged; with the entry point missing
 // nothing is called and the fallback comes back.
 ThemeHandle OpenThemeData(HWND window, const wchar_t* className);  // null
