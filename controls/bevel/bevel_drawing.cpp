@@ -336,7 +336,7 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
 
   // The arrow stands over the face's right edge, inside the bounds unless the
   // button is too small to hold it; what would fall outside is clipped off.
-  if (d.HasMenu == 1 || d.HasMenu == 2) {
+  if (d.HasMenu == menuBelow || d.HasMenu == menuToTheRight) {
     RectClip bounded(dc, toDevice(B, B, offscreen));
     drawMenuArrow(instance, graphics.get(), dc, d, I, themed, enabled);
   }
