@@ -5,15 +5,7 @@
 
 #include "bench/bench.h"
 
-// The PNG writer is third-party code: its warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb_image_write.h"
-#pragma GCC diagnostic pop
+#include "tools/gallery/png_writer.h"
 
 namespace bench {
 
@@ -265,7 +257,7 @@ bool writeChart(const Results& r, const std::string& path) {
   DeleteObject(bold);
   SelectObject(dc, oldBitmap);
   DeleteDC(dc);
-  const bool ok = stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+  const bool ok = writeRgbPng(path, width, height, rgb.data());
   DeleteObject(bitmap);
   if (!ok) fprintf(stderr, "bench: cannot write %s\n", path.c_str());
   return ok;

@@ -9,15 +9,7 @@
 #include <set>
 #include <string>
 
-// The PNG writer is third-party code: its warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb_image_write.h"
-#pragma GCC diagnostic pop
+#include "tools/gallery/png_writer.h"
 
 namespace gallery {
 
@@ -146,7 +138,7 @@ void Sheet::cell(const std::string& label, int width, int height,
 }
 
 bool writePng(const std::string& path, const Picture& p) {
-  return stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
+  return writeRgbPng(path, p.width, p.height, p.rgb.data());
 }
 
 bool writeSheets(const std::string& outDir) {
