@@ -15,9 +15,9 @@ namespace gallery {
 
 namespace {
 constexpr int sheetWidth = 1100;
-constexpr int sheetHeight = 1500;
-// The docs crop every cell, so their sheet is tall enough for all of them.
-constexpr int docsSheetHeight = 2200;
+// Tall enough for every cell (the docs crop them all); a written sheet is cut
+// to the height its cells use.
+constexpr int sheetHeight = 2200;
 constexpr int margin = 12;
 constexpr int labelHeight = 28;
 // Background kept around a control in its docs picture: less than the gap to
@@ -165,7 +165,7 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
   std::vector<Picture> classic, themed;
   for (bool isThemed : {false, true}) {
     auto crops = [&](const Sheet& sheet, const standin::Window& w, int used) {
-      if (used >= docsSheetHeight) problems.push_back("the docs sheet is too short for every cell");
+      if (used >= sheetHeight) problems.push_back("the docs sheet is too short for every cell");
       std::set<std::string> names;
       for (const CellPlace& c : sheet.cells) {
         if (!names.insert(c.name).second) problems.push_back("two cells are both named " + c.name);
@@ -176,7 +176,7 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
         (isThemed ? themed : classic).push_back(std::move(p));
       }
     };
-    renderSheet(isThemed, docsSheetHeight, problems, crops);
+    renderSheet(isThemed, sheetHeight, problems, crops);
   }
   std::vector<Picture> all = classic;
   for (size_t i = 0; i < themed.size(); ++i) {
