@@ -78,12 +78,6 @@ bool shortcutHeld(const BevelData& d) {
   return mnemonic && keyIsDown(altKey) && keyIsDown(mnemonic);
 }
 
-uint32_t rowCount(const BevelData& d) {
-  uint32_t n = 0;
-  for (const MenuRow* row = d.rows; row; row = row->next) ++n;
-  return n;
-}
-
 void appendMenuRow(HMENU menu, const MenuRow& row, UINT command, UINT checked) {
   if (row.separator) {
     AppendMenuA(menu, MF_SEPARATOR, command, nullptr);
@@ -103,8 +97,9 @@ void appendMenuRow(HMENU menu, const MenuRow& row, UINT command, UINT checked) {
 }
 
 // Builds the menu from the rows, runs it at the button's corner and returns
-// the command chosen, or 0.
-UINT runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
+// the index of the row chosen, or -1. Only a command of one of the rows
+// counts; any other answer of the menu is no choice.
+int32_t runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
   HMENU menu = CreatePopupMenu();
   const UINT checked = firstMenuCommand + d.MenuValue;
   UINT command = firstMenuCommand;
@@ -114,20 +109,17 @@ UINT runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds) {
   ClientToScreen(window, &at);
   const UINT chosen = (UINT)TrackPopupMenu(menu, menuTrackFlags, at.x, at.y, 0, window, nullptr);
   DestroyMenu(menu);
-  return chosen;
+  return chosen >= firstMenuCommand && chosen < command ? (int32_t)(chosen - firstMenuCommand) : -1;
 }
 
 }  // namespace
 
 HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
-  if (!QIXOGetControlEnabled(instance)) {
-    d->ownPress = 0;  // whatever the release, this press is not the button's
-    return true;
-  }
+  d->ownPress = 0;  // until the button takes this press, below
+  if (!QIXOGetControlEnabled(instance)) return true;
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  d->ownPress = 0;
   if (shortcutHeld(*d)) {
     d->userTracking = 0;
     if (d->HasMenu == noMenu) {
@@ -150,12 +142,11 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
     return true;
   }
 
-  const UINT chosen = runMenu(instance, *d, bounds);
+  const int32_t row = runMenu(instance, *d, bounds);
   d->pressed = 0;
   redraw(instance, *d, bounds);
-  // Only a command of one of the rows counts; any other answer changes nothing.
-  if (chosen >= firstMenuCommand && chosen - firstMenuCommand < rowCount(*d)) {
-    d->MenuValue = (int16_t)(chosen - firstMenuCommand);
+  if (row >= 0) {
+    d->MenuValue = (int16_t)row;
     performAction(instance, *d);
   }
   return false;  // the press ends with the menu
