@@ -241,7 +241,9 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   if (enabled && themed) {
     const int state = toolbarState(d);
     if (state == themeNormal) drawParentBackground(instance, dc, B, offscreen);
-    DrawThemeBackground(toolbarTheme.handle, dc, toolbarButtonPart, state, &I, nullptr);
+    // Bounds one or two pixels thin leave no inset rectangle; an inverted one
+    // would be drawn outside them.
+    if (!isEmpty(I)) DrawThemeBackground(toolbarTheme.handle, dc, toolbarButtonPart, state, &I, nullptr);
   } else if (enabled) {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
     // One ring more than the depth, none for a negative one; the rings stop

@@ -105,6 +105,15 @@ std::vector<Hostile> hostileCases() {
     }
     auto it = r.enumerated.find(cls);
     if (it == r.enumerated.end()) continue;
+    // A bevel button draws through the theme only at Bevel 4: the odd bounds
+    // once more in that look.
+    for (const auto& [property, count] : it->second) {
+      if (property != "Bevel") continue;
+      for (const BoundsCase& b : boundsCases)
+        out.push_back({.kind = Hostile::Bounds, .scenario = std::string("themed_bounds_") + b.name, .cls = cls,
+                       .name = property, .value = 4, .ownBounds = true, .left = b.left, .top = b.top,
+                       .width = b.width, .height = b.height});
+    }
     for (const auto& [property, count] : it->second) {
       // Just past the last entry, and the values a careless host might pass.
       std::vector<int32_t> values = {(int32_t)count};
@@ -137,13 +146,15 @@ class HostileHost : public ::testing::TestWithParam<Hostile> {};
 // The property values stored with the instance: every Boolean true (so the
 // focus paths run), every enumerated property 1 unless the case names it,
 // other integers 3, a caption with an accelerator, a picture.
+bool namesProperty(const Hostile& k) { return k.kind == Hostile::EnumValue || k.kind == Hostile::Bounds; }
+
 void storeValues(Host& h, Control& c, const Hostile& k) {
   for (uint32_t i = 0; i < c.record->propertyCount; ++i) {
     const PropertyRecord& p = c.record->properties[i];
     if (_stricmp(p.type, "boolean") == 0)
       h.setBool(c, p.name, true);
     else if (_stricmp(p.type, "integer") == 0)
-      h.setInt(c, p.name, k.kind == Hostile::EnumValue && k.name == p.name ? k.value : p.enumCount ? 1 : 3);
+      h.setInt(c, p.name, namesProperty(k) && k.name == p.name ? k.value : p.enumCount ? 1 : 3);
     else if (_stricmp(p.type, "string") == 0)
       h.setHandle(c, p.name, h.string("&Hostile"));
     else if (_stricmp(p.type, "picture") == 0)
