@@ -91,7 +91,7 @@ Control& Host::place(const std::string& className, int left, int top, int width,
   c->window = options.window ? options.window : &mainWindow();
   const uint32_t offset = instanceOffsetOf(c->record);
   size_t size = offset + c->record->dataSize;
-  c->block = static_cast<uint8_t*>(calloc(1, size + guardSize));
+  c->block = allocateBlock(size + guardSize);
   memset(c->block, hostPartByte, offset);
   memset(c->block + size, guardByte, guardSize);
   HWND parent = c->window->hwnd;
@@ -113,13 +113,57 @@ Control& Host::place(const std::string& className, int left, int top, int width,
   return ref;
 }
 
+// After `destroy` the instance data is gone: its pages stay reserved for a
+// while but cannot be read or written, so a control that touches its data
+// after its user's code destroyed it crashes the program that did it. Only the
+// last few destroyed blocks are kept so; older ones are given back.
 void Host::destroy(Control& c) {
-  if (c.destroyed) return;
+  if (c.destroyed || c.destroying) return;
+  c.destroying = true;  // a handler of closing or destroy may ask again
   BehaviourTable* b = c.record->behaviour;
   if (b->closing) call("closing", [&] { b->closing(c.instance()); });
   if (b->destroy) call("destroy", [&] { b->destroy(c.instance()); });
   checkInstanceBlock(c);
   c.destroyed = true;
+  DWORD old = 0;
+  VirtualProtect(c.block, blockSize(c), PAGE_NOACCESS, &old);
+  unreadable_.push_back(&c);
+  if (unreadable_.size() > keptUnreadable) {
+    Control* oldest = unreadable_.front();
+    unreadable_.pop_front();
+    VirtualFree(oldest->block, 0, MEM_RELEASE);
+    oldest->blockReleased = true;
+  }
+}
+
+uint8_t* Host::allocateBlock(size_t size) {
+  void* p = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!p) {
+    fprintf(stderr, "stand-in host: no memory for a control instance of %u bytes\n", (unsigned)size);
+    abort();
+  }
+  return static_cast<uint8_t*>(p);  // zeroed
+}
+
+size_t Host::blockSize(const Control& c) const {
+  return instanceOffsetOf(c.record) + c.record->dataSize + guardSize;
+}
+
+Control* Host::liveControl(ControlInstance instance, const char* entry) {
+  if (Control* c = controlOf(instance)) return c;
+  for (auto& c : controls_)
+    if (c->block == instance && c->destroyed && !c->blockReleased) {
+      violations_.push_back(format("%s: %s with a destroyed control instance", c->className.c_str(), entry));
+      break;
+    }
+  return nullptr;
+}
+
+// The slots of a control, or none once it is destroyed: the host makes no
+// call into a control that is gone.
+const BehaviourTable* Host::slotsOf(const Control& c) const {
+  static const BehaviourTable none = {};
+  return c.destroyed ? &none : c.record->behaviour;
 }
 
 void Host::setBounds(Control& c, int left, int top, int width, int height) {
@@ -130,7 +174,7 @@ void Host::setBounds(Control& c, int left, int top, int width, int height) {
 // --- behaviour slots -----------------------------------------------------------
 
 void Host::paint(Control& c, const RECT* deviceClip) {
-  BehaviourTable* b = c.record->behaviour;
+  const BehaviourTable* b = slotsOf(c);
   if (!b->paint) return;
   GraphicsObject* g = newGraphics(GraphicsObject::Redraw, &c);
   if (deviceClip) {
@@ -147,12 +191,12 @@ void Host::paint(Control& c, const RECT* deviceClip) {
 }
 
 void Host::paintNull(Control& c) {
-  BehaviourTable* b = c.record->behaviour;
+  const BehaviourTable* b = slotsOf(c);
   if (b->paint) call("paint", [&] { b->paint(c.instance(), nullptr); });
 }
 
 void Host::paintOffscreen(Control& c, Offscreen& g) {
-  BehaviourTable* b = c.record->behaviour;
+  const BehaviourTable* b = slotsOf(c);
   if (!b->paintOffscreen) return;
   GdiFlush();
   g.before.assign(g.bits, g.bits + g.width * g.height);
@@ -163,52 +207,52 @@ void Host::paintOffscreen(Control& c, Offscreen& g) {
 
 bool Host::mouseDown(Control& c, int x, int y) {
   uint32_t r = 0;
-  if (auto f = c.record->behaviour->mouseDown) call("mouseDown", [&] { r = f(c.instance(), x, y); });
+  if (auto f = slotsOf(c)->mouseDown) call("mouseDown", [&] { r = f(c.instance(), x, y); });
   return booleanResult(c, "mouseDown", r);
 }
 void Host::mouseDrag(Control& c, int x, int y) {
-  if (auto f = c.record->behaviour->mouseDrag) call("mouseDrag", [&] { f(c.instance(), x, y); });
+  if (auto f = slotsOf(c)->mouseDrag) call("mouseDrag", [&] { f(c.instance(), x, y); });
 }
 void Host::mouseUp(Control& c, int x, int y) {
-  if (auto f = c.record->behaviour->mouseUp) call("mouseUp", [&] { f(c.instance(), x, y); });
+  if (auto f = slotsOf(c)->mouseUp) call("mouseUp", [&] { f(c.instance(), x, y); });
 }
 void Host::mouseMove(Control& c, int x, int y) {
-  if (auto f = c.record->behaviour->mouseMove) call("mouseMove", [&] { f(c.instance(), x, y); });
+  if (auto f = slotsOf(c)->mouseMove) call("mouseMove", [&] { f(c.instance(), x, y); });
 }
 void Host::mouseEnter(Control& c) {
-  if (auto f = c.record->behaviour->mouseEnter) call("mouseEnter", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->mouseEnter) call("mouseEnter", [&] { f(c.instance()); });
 }
 void Host::mouseExit(Control& c) {
-  if (auto f = c.record->behaviour->mouseExit) call("mouseExit", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->mouseExit) call("mouseExit", [&] { f(c.instance()); });
 }
 bool Host::keyDown(Control& c, int code) {
   uint32_t r = 0;
-  if (auto f = c.record->behaviour->keyDown) call("keyDown", [&] { r = f(c.instance(), code, 0, 0); });
+  if (auto f = slotsOf(c)->keyDown) call("keyDown", [&] { r = f(c.instance(), code, 0, 0); });
   return booleanResult(c, "keyDown", r);
 }
 void Host::focusGained(Control& c) {
-  if (auto f = c.record->behaviour->focusGained) call("focusGained", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->focusGained) call("focusGained", [&] { f(c.instance()); });
 }
 void Host::focusLost(Control& c) {
-  if (auto f = c.record->behaviour->focusLost) call("focusLost", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->focusLost) call("focusLost", [&] { f(c.instance()); });
 }
 void Host::idle(Control& c) {
-  if (auto f = c.record->behaviour->idle) call("idle", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->idle) call("idle", [&] { f(c.instance()); });
 }
 void Host::actionRequested(Control& c) {
-  if (auto f = c.record->behaviour->actionRequested) call("actionRequested", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->actionRequested) call("actionRequested", [&] { f(c.instance()); });
 }
 bool Host::acceptsFocus(Control& c) {
   uint32_t r = 0;
-  if (auto f = c.record->behaviour->acceptsFocus) call("acceptsFocus", [&] { r = f(c.instance()); });
+  if (auto f = slotsOf(c)->acceptsFocus) call("acceptsFocus", [&] { r = f(c.instance()); });
   return booleanResult(c, "acceptsFocus", r);
 }
 
 void Host::constantChanged(Control& c) {
-  if (auto f = c.record->behaviour->constantChanged) call("constantChanged", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->constantChanged) call("constantChanged", [&] { f(c.instance()); });
 }
 void Host::placedInEditor(Control& c) {
-  if (auto f = c.record->behaviour->placedInEditor) call("placedInEditor", [&] { f(c.instance()); });
+  if (auto f = slotsOf(c)->placedInEditor) call("placedInEditor", [&] { f(c.instance()); });
 }
 
 // --- properties and methods -------------------------------------------------------
@@ -232,6 +276,7 @@ typedef uint32_t(__cdecl* GetterFn)(ControlInstance, uint32_t);
 }  // namespace
 
 void Host::setInt(Control& c, const std::string& name, int32_t value) {
+  if (c.destroyed) return;
   const PropertyRecord* p = property(c, name);
   if (p->setter == STANDARD_ACCESSOR)
     c.setField<int32_t>(p->parameter, value);
@@ -240,6 +285,7 @@ void Host::setInt(Control& c, const std::string& name, int32_t value) {
 }
 
 void Host::setBool(Control& c, const std::string& name, bool value) {
+  if (c.destroyed) return;
   const PropertyRecord* p = property(c, name);
   if (p->setter == STANDARD_ACCESSOR)
     c.setField<uint8_t>(p->parameter, value ? 1 : 0);
@@ -248,6 +294,7 @@ void Host::setBool(Control& c, const std::string& name, bool value) {
 }
 
 void Host::setHandle(Control& c, const std::string& name, void* value) {
+  if (c.destroyed) return;
   const PropertyRecord* p = property(c, name);
   if (p->setter == STANDARD_ACCESSOR)
     c.setField<void*>(p->parameter, value);
@@ -258,6 +305,7 @@ void Host::setHandle(Control& c, const std::string& name, void* value) {
 }
 
 uint32_t Host::get(Control& c, const std::string& name) {
+  if (c.destroyed) return 0;
   const PropertyRecord* p = property(c, name);
   uint32_t v = 0;
   if (p->getter == STANDARD_ACCESSOR) {

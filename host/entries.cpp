@@ -175,23 +175,23 @@ struct Host::Entries {
     H().log.push_back({LogEntry::Exception, t ? t->name : "?", nullptr, {}});
   }
   static void __cdecl GetControlBounds(ControlInstance instance, Rect* r) {
-    if (Control* c = H().controlOf(instance)) *r = c->bounds;
+    if (Control* c = H().liveControl(instance, "GetControlBounds")) *r = c->bounds;
   }
   static uint32_t __cdecl GetControlVisible(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
+    Control* c = H().liveControl(instance, "GetControlVisible");
     return answer(c && c->visible);
   }
   static uint32_t __cdecl GetTabPanelVisible(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
+    Control* c = H().liveControl(instance, "GetTabPanelVisible");
     return answer(c && c->tabPanelVisible);
   }
   static uint32_t __cdecl QIXOGetControlEnabled(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
+    Control* c = H().liveControl(instance, "QIXOGetControlEnabled");
     return answer(c && c->enabled);
   }
   static GraphicsContext __cdecl QIXOGetControlGraphics(ControlInstance instance) {
     Host& h = H();
-    Control* c = h.controlOf(instance);
+    Control* c = h.liveControl(instance, "QIXOGetControlGraphics");
     if (!c || h.ownGraphicsNull) return nullptr;
     GraphicsObject* g = h.newGraphics(GraphicsObject::Own, c);
     g->pluginLocks = 1;
@@ -217,22 +217,22 @@ struct Host::Entries {
     *v = g->originV;
   }
   static void __cdecl QIXOInvalidateControl(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
+    Control* c = H().liveControl(instance, "QIXOInvalidateControl");
     if (!c) return;
     ++c->invalidations;
     H().log.push_back({LogEntry::Invalidate, "", c, {}});
   }
   static HostWindow __cdecl getControlWindow(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
+    Control* c = H().liveControl(instance, "getControlWindow");
     return c ? c->window : nullptr;
   }
   static HWND __cdecl QIXOGetWindowHandle(HostWindow w) { return w ? static_cast<Window*>(w)->hwnd : nullptr; }
   static HWND __cdecl QIXOGetControlHandle(ControlInstance instance) {
-    Control* c = H().controlOf(instance);
+    Control* c = H().liveControl(instance, "QIXOGetControlHandle");
     return c ? c->hwnd : nullptr;
   }
   static void __cdecl QIXOSetAccelerator(ControlInstance instance, HostString s) {
-    H().log.push_back({LogEntry::Accelerator, H().text(s), H().controlOf(instance), {}});
+    H().log.push_back({LogEntry::Accelerator, H().text(s), H().liveControl(instance, "QIXOSetAccelerator"), {}});
   }
   static int32_t __cdecl QIXOGetWin32Charset() { return H().charset; }
 
@@ -317,6 +317,10 @@ void* Host::eventHandler(ControlInstance instance, uint32_t word) {
 
 uint32_t Host::fire(int thunk, ControlInstance instance, int32_t a, int32_t b) {
   ThunkBinding& t = thunks_[thunk];
+  if (t.control->destroyed) {
+    violations_.push_back(t.control->className + ": " + t.event + " fired for a destroyed control");
+    return 0;
+  }
   if (instance != t.control->instance())
     violations_.push_back(t.control->className + ": event handler called with another control instance");
   std::vector<int32_t> args;

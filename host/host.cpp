@@ -53,7 +53,7 @@ Host::~Host() {
   if (!shutDown_) shutdown();
   for (auto& c : controls_) {
     if (c->hwnd) DestroyWindow(c->hwnd);
-    free(c->block);
+    if (!c->blockReleased) VirtualFree(c->block, 0, MEM_RELEASE);
   }
   for (auto& w : windows_) {
     SelectObject(w->canvasDC, w->oldCanvas);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -165,7 +166,9 @@ struct Control {
   Window* window = nullptr;
   HWND hwnd = nullptr;
   int invalidations = 0;
-  bool destroyed = false;
+  bool destroying = false;     // closing or destroy under way
+  bool destroyed = false;      // its instance data is gone
+  bool blockReleased = false;  // its pages are given back (they may be reused)
   std::map<std::string, Handler> handlers;
 
   uint8_t* data() const;  // instance data, at the offset the host gave the class
@@ -367,6 +370,15 @@ class Host {
 
  private:
   Control* controlOf(ControlInstance instance) const;
+  // The live control of an instance an entry point was called with; null,
+  // and a violation when the instance is one that was destroyed.
+  Control* liveControl(ControlInstance instance, const char* entry);
+  const BehaviourTable* slotsOf(const Control& c) const;
+  uint8_t* allocateBlock(size_t size);
+  size_t blockSize(const Control& c) const;
+  // Destroyed controls whose blocks are still reserved and unreadable, oldest first.
+  std::deque<Control*> unreadable_;
+  static constexpr size_t keptUnreadable = 64;
   void lock(void* handle, const char* entry);
   Tracked* lockable(void* handle, const char* entry);
   // The handler for an event word: answered by the word alone, which must be

@@ -1,5 +1,7 @@
 #include "plugin/host_services.h"
 
+#include "plugin/live_instances.h"
+
 namespace {
 
 HostResolver resolverSlot = nullptr;
@@ -315,15 +317,21 @@ void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mo
   Rect b = {};
   GetControlBounds(instance, &b);
   const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;  // truncated toward zero
+  const LiveInstance live(instance);
   mouseDown(instance, x, y);
+  if (!live.alive()) return;  // the user's code closed it: no release follows
   Sleep(10);
   mouseUp(instance, x, y);
 }
 
 void followFocus(ControlInstance instance, uint8_t acceptFocus, uint8_t& focused, bool gained,
                  const EventRecord& event) {
-  if (!acceptFocus) return;
-  focused = gained ? 1 : 0;
-  QIXOInvalidateControl(instance);
-  fireEvent(instance, event);
+  if (gained && !acceptFocus) return;
+  // A lost focus takes the ring with it, also when AcceptFocus was turned off
+  // while the control had the focus.
+  const uint8_t now = gained ? 1 : 0;
+  const bool changed = focused != now;
+  focused = now;
+  if (changed) QIXOInvalidateControl(instance);
+  if (acceptFocus) fireEvent(instance, event);
 }

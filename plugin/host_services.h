@@ -111,7 +111,8 @@ void clickMiddle(ControlInstance instance, MouseDownSlot mouseDown, MouseSlot mo
 inline bool clicksFocused(int32_t charCode) { return charCode == keySpace || charCode == keyReturn; }
 
 // A focus notice for a control that takes the focus only while `acceptFocus`
-// is set: records it in `focused`, asks for a redraw and fires `event`.
-// Without `acceptFocus` nothing changes, so `focused` keeps what it held.
+// is set: records it in `focused`, asks for a redraw when that changes the
+// look and fires `event`. A gained focus without `acceptFocus` changes
+// nothing; a lost one always clears `focused`.
 void followFocus(ControlInstance instance, uint8_t acceptFocus, uint8_t& focused, bool gained,
                  const EventRecord& event);

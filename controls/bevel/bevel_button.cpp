@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "plugin/host_services.h"
+#include "plugin/live_instances.h"
 
 ClassTheme toolbarTheme = {L"Toolbar", nullptr, 0};
 
@@ -34,6 +35,7 @@ void bevelCreate(ControlInstance instance) {
   d->userTracking = 0;
   d->AcceptFocus = 0;
   attachClassTheme(toolbarTheme);
+  instanceCreated(instance);
 }
 
 void releaseIcon(BevelData& d) {
@@ -61,6 +63,7 @@ void bevelDestroy(ControlInstance instance) {
   releaseIcon(*d);
   d->Icon = nullptr;
   detachClassTheme(toolbarTheme);
+  instanceDestroyed(instance);
 }
 
 void bevelPlacedInEditor(ControlInstance instance) {

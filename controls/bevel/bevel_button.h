@@ -61,7 +61,8 @@ struct BevelData {
   // Plugin-private state in bytes the host never reads.
   uint8_t ownPress;    // 123: the current press was taken by the button itself
   uint32_t notifying;  // 124: notifications of the receivers under way
-  uint8_t unused128[24];
+  uint8_t dragged;     // 128: the current press has been dragged
+  uint8_t unused129[23];
 };
 static_assert(sizeof(BevelData) == 152, "instance data size in the definition record");
 static_assert(offsetof(BevelData, Caption) == 4, "Caption");

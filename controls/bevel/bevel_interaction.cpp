@@ -7,6 +7,7 @@
 
 #include "controls/bevel/bevel_button.h"
 #include "plugin/host_services.h"
+#include "plugin/live_instances.h"
 #include "support/text/text_encoding.h"
 
 namespace {
@@ -35,21 +36,29 @@ void sweepRemoved(BevelData& d) {
 // first. User code may add or remove receivers from inside "PerformAction":
 // a new one waits for the next action (it stands before the walk's start), a
 // removed one is only marked, skipped if its turn is still to come, and freed
-// after the walk, so no entry is read after it is freed.
-void notifyReceivers(BevelData& d) {
+// after the walk, so no entry is read after it is freed. A receiver that
+// destroys the button ends the walk: the list is gone with it.
+bool notifyReceivers(BevelData& d, const LiveInstance& live) {
   ++d.notifying;
   for (ReceiverEntry* e = d.receivers; e; e = e->next) {
     if (e->removed) continue;
     auto routine = reinterpret_cast<PerformActionRoutine>(
         GetInterfaceRoutine(e->receiver, "actionNotificationReceiver", "PerformAction"));
-    if (routine) routine(e->receiver);
+    if (!routine) continue;
+    routine(e->receiver);
+    if (!live.alive()) return false;
   }
   if (--d.notifying == 0) sweepRemoved(d);
+  return true;
 }
 
-void performAction(ControlInstance instance, BevelData& d) {
-  notifyReceivers(d);
+// Notifies the receivers, then fires "Action". False when the user's code
+// destroyed the button meanwhile: the caller then touches nothing of it.
+bool performAction(ControlInstance instance, BevelData& d) {
+  const LiveInstance live(instance);
+  if (!notifyReceivers(d, live)) return false;
   fireEvent(instance, bevelButtonEvents[BevelEvent::Action]);
+  return live.alive();
 }
 
 void redraw(ControlInstance instance, BevelData& d, const Rect& bounds) {
@@ -112,29 +121,40 @@ int32_t runMenu(ControlInstance instance, const BevelData& d, const Rect& bounds
   return chosen >= firstMenuCommand && chosen < command ? (int32_t)(chosen - firstMenuCommand) : -1;
 }
 
+// The drag's test: the right and bottom edges are outside.
+bool insideBounds(const Rect& b, int32_t x, int32_t y) {
+  return b.left <= x && x < b.right && b.top <= y && y < b.bottom;
+}
+
 }  // namespace
 
+// A press the user's code destroys the button in is not tracked further.
 HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
   d->ownPress = 0;  // until the button takes this press, below
+  d->dragged = 0;
   if (!QIXOGetControlEnabled(instance)) return true;
-  Rect bounds = {};
-  GetControlBounds(instance, &bounds);
+  const LiveInstance live(instance);
   if (shortcutHeld(*d)) {
     d->userTracking = 0;
     if (d->HasMenu == noMenu) {
-      performAction(instance, *d);
+      if (!performAction(instance, *d)) return false;
       d->pressed = 0;
       QIXOInvalidateControl(instance);
       return true;
     }
   } else {
-    d->userTracking = fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseDown], x, y);
-    if (d->userTracking) {
+    const bool taken = fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseDown], x, y);
+    if (!live.alive()) return false;
+    d->userTracking = taken;
+    if (taken) {
       d->pressed = 0;
       return true;
     }
   }
+  // Read after the user's MouseDown, which may have moved the button.
+  Rect bounds = {};
+  GetControlBounds(instance, &bounds);
   d->pressed = 1;
   redraw(instance, *d, bounds);
   if (d->HasMenu == noMenu) {
@@ -143,6 +163,7 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   }
 
   const int32_t row = runMenu(instance, *d, bounds);
+  if (!live.alive()) return false;  // closed from the menu's loop
   d->pressed = 0;
   redraw(instance, *d, bounds);
   if (row >= 0) {
@@ -152,24 +173,32 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   return false;  // the press ends with the menu
 }
 
+// Only a press the button took itself shows the pressed look.
 void bevelMouseDrag(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
-  if (d->HasMenu != noMenu || !QIXOGetControlEnabled(instance) || d->userTracking) return;
+  if (!d->ownPress || d->HasMenu != noMenu || !QIXOGetControlEnabled(instance) || d->userTracking) return;
+  d->dragged = 1;
   Rect b = {};
   GetControlBounds(instance, &b);
-  const bool inside = b.left <= x && x < b.right && b.top <= y && y < b.bottom;
+  const bool inside = insideBounds(b, x, y);
   if (inside == (d->pressed != 0)) return;
   d->pressed = inside;
   redraw(instance, *d, b);
 }
 
+// A release inside applies ButtonType and performs the action, both or
+// neither. After a drag it is inside by the drag's own test, so the release
+// agrees with the look the drag left; a release that follows no drag also
+// counts the right and bottom edges as inside.
 void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
   Rect b = {};
+  const bool ownPress = d->ownPress != 0, dragged = d->dragged != 0;
+  d->ownPress = 0;
+  d->dragged = 0;
   if (!QIXOGetControlEnabled(instance)) {
     // Disabled while held: the press ends without a change, but its look
     // does not outlast it.
-    d->ownPress = 0;
     d->userTracking = 0;
     if (d->pressed) {
       d->pressed = 0;
@@ -179,26 +208,28 @@ void bevelMouseUp(ControlInstance instance, int32_t x, int32_t y) {
     return;
   }
   GetControlBounds(instance, &b);
-  const bool ownPress = d->ownPress != 0;
-  d->ownPress = 0;
   if (d->HasMenu != noMenu) {
     d->pressed = 0;
     redraw(instance, *d, b);
     return;
   }
-  if (d->pressed) {
-    d->pressed = 0;
+  const bool released =
+      ownPress && (dragged ? insideBounds(b, x, y) : b.left <= x && x <= b.right && b.top <= y && y <= b.bottom);
+  const bool wasPressed = d->pressed != 0;
+  d->pressed = 0;
+  if (released) {
     if (d->ButtonType == toggleButton)
       d->Value = !d->Value;
     else if (d->ButtonType == stickyButton)
       d->Value = 1;
-    redraw(instance, *d, b);
   }
+  if (wasPressed || released) redraw(instance, *d, b);
+  const LiveInstance live(instance);
   if (d->userTracking) {
     fireBooleanEventInControl(instance, bevelButtonEvents[BevelEvent::MouseUp], x, y);
-  } else if (ownPress && b.left <= x && x <= b.right && b.top <= y && y <= b.bottom) {
-    // The right and bottom edges count as inside here.
-    performAction(instance, *d);
+    if (!live.alive()) return;
+  } else if (released && !performAction(instance, *d)) {
+    return;
   }
   d->userTracking = 0;
 }
@@ -221,16 +252,22 @@ void bevelFocusLost(ControlInstance instance) {
   followFocus(instance, d->AcceptFocus, d->focused, false, bevelButtonEvents[BevelEvent::LostFocus]);
 }
 
-// Only a themed button lights up under the mouse.
-void followHover(ControlInstance instance, bool hot) {
+// Only a themed button lights up under the mouse; the light goes out when
+// the mouse leaves, whatever the button has become meanwhile. Redrawn only
+// when the look changes.
+void bevelMouseEnter(ControlInstance instance) {
   BevelData* d = bevelData(instance);
-  if (!toolbarTheme.handle || d->Bevel != toolbarBevel) return;
-  d->hot = hot;
+  if (!toolbarTheme.handle || d->Bevel != toolbarBevel || d->hot) return;
+  d->hot = 1;
   QIXOInvalidateControl(instance);
 }
 
-void bevelMouseEnter(ControlInstance instance) { followHover(instance, true); }
-void bevelMouseExit(ControlInstance instance) { followHover(instance, false); }
+void bevelMouseExit(ControlInstance instance) {
+  BevelData* d = bevelData(instance);
+  if (!d->hot) return;
+  d->hot = 0;
+  QIXOInvalidateControl(instance);
+}
 
 void bevelActionRequested(ControlInstance instance) { performAction(instance, *bevelData(instance)); }
 

@@ -5,6 +5,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "plugin/live_instances.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
@@ -155,9 +156,13 @@ void triangleCreate(ControlInstance instance) {
   d->focused = 0;
   d->AcceptFocus = 0;
   attachClassTheme(explorerBarTheme);
+  instanceCreated(instance);
 }
 
-void triangleDestroy(ControlInstance) { detachClassTheme(explorerBarTheme); }
+void triangleDestroy(ControlInstance instance) {
+  detachClassTheme(explorerBarTheme);
+  instanceDestroyed(instance);
+}
 
 void trianglePaint(ControlInstance instance, GraphicsContext g) {
   const TriangleData* d = triangleData(instance);
@@ -241,8 +246,9 @@ HostBoolean triangleAcceptsFocus(ControlInstance instance) { return triangleData
 // Fires "Action" whether or not the value changed.
 void setValue(ControlInstance instance, uint32_t, uint32_t value) {
   triangleData(instance)->Value = (uint8_t)value;
+  const LiveInstance live(instance);
   fireEvent(instance, disclosureTriangleEvents[TriangleEvent::Action]);
-  QIXOInvalidateControl(instance);
+  if (live.alive()) QIXOInvalidateControl(instance);
 }
 
 const char* const facingEntries[] = {"=#497", "=#498"};

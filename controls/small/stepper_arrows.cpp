@@ -7,6 +7,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "plugin/live_instances.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
@@ -221,9 +222,13 @@ void arrowsCreate(ControlInstance instance) {
   attachClassTheme(spinTheme);
   d->focused = 0;
   d->AcceptFocus = 0;
+  instanceCreated(instance);
 }
 
-void arrowsDestroy(ControlInstance) { detachClassTheme(spinTheme); }
+void arrowsDestroy(ControlInstance instance) {
+  detachClassTheme(spinTheme);
+  instanceDestroyed(instance);
+}
 
 void arrowsPaint(ControlInstance instance, GraphicsContext g) {
   ArrowsData* d = arrowsData(instance);
@@ -243,7 +248,9 @@ HostBoolean arrowsMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   if (h == halfNone) return false;
   ArrowsData* d = arrowsData(instance);
   d->pressTick = coarseTicks();
+  const LiveInstance live(instance);
   fireEvent(instance, eventOf(h));
+  if (!live.alive()) return false;  // the user's code closed it: no press to track
   d->pressedPart = h;
   drawFeedback(instance, h);
   d->drawnPart = h;
@@ -297,7 +304,8 @@ void arrowsFocusLost(ControlInstance instance) {
 // the pressed half.
 HostBoolean arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, uint32_t) {
   ArrowsData* d = arrowsData(instance);
-  if (!d->focused) return false;
+  // A disabled control ignores the keys, as it ignores the mouse.
+  if (!d->focused || !QIXOGetControlEnabled(instance)) return false;
   Half h;
   if (charCode == keyUpArrow)
     h = halfUpper;
@@ -305,7 +313,9 @@ HostBoolean arrowsKeyDown(ControlInstance instance, int32_t charCode, uint32_t, 
     h = halfLower;
   else
     return false;
+  const LiveInstance live(instance);
   fireEvent(instance, eventOf(h));
+  if (!live.alive()) return true;
   d->pressedPart = h;
   drawFeedback(instance, h);
   d->drawnPart = h;
@@ -324,9 +334,12 @@ void arrowsMouseMove(ControlInstance instance, int32_t x, int32_t y) {
   QIXOInvalidateControl(instance);
 }
 
+// The hot half goes when the mouse leaves, also when the class's handle was
+// closed meanwhile (a later instance found the style off).
 void arrowsMouseExit(ControlInstance instance) {
-  if (!spinTheme.handle) return;
-  arrowsData(instance)->hotPart = halfNone;
+  ArrowsData* d = arrowsData(instance);
+  if (!spinTheme.handle && d->hotPart == halfNone) return;
+  d->hotPart = halfNone;
   QIXOInvalidateControl(instance);
 }
 

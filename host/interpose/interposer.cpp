@@ -364,6 +364,7 @@ BOOL WINAPI hook_AppendMenuW(HMENU m, UINT flags, UINT_PTR id, LPCWSTR text) {
 }
 BOOL WINAPI hook_TrackPopupMenu(HMENU m, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rc) {
   BOOL r;
+  if (current && current->duringMenu) current->duringMenu();
   if (current && current->menuChoiceSet)
     r = current->menuChoice;
   else

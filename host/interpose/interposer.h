@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -69,6 +70,9 @@ class Interposer {
   std::set<UINT> invalidCodePages;  // IsValidCodePage answers FALSE for these
   bool menuChoiceSet = false;  // TrackPopupMenu returns `menuChoice` without showing a menu
   UINT menuChoice = 0;
+  // User code that runs while the menu is open, as a timer's would in the
+  // menu's modal loop: called inside TrackPopupMenu, before it returns.
+  std::function<void()> duringMenu;
 
   // Heap: the plugin's msvcrt malloc and free. When `failAllocations` is
   // nonzero, malloc lets `allocationsBeforeFailure` more calls succeed and then

@@ -116,12 +116,12 @@ const PressCase pressCases[] = {
     {"drags_inside_draw_nothing_more", {{'d', 5, 5}, {'m', 6, 6}, {'m', 30, 10}, {'u', 30, 10}}, true, true, 2},
     {"release_on_the_right_edge", {{'d', 5, 5}, {'u', 60, 5}}, true, true, 2},
     {"release_on_the_bottom_edge", {{'d', 5, 5}, {'u', 5, 22}}, true, true, 2},
-    {"drag_onto_the_edge_clears_the_look_but_the_edge_still_counts",
-     {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}},
-     false,
-     true,
-     2},
-    {"release_past_the_edge_without_a_drag", {{'d', 5, 5}, {'u', 61, 5}}, true, false, 2},
+    // After a drag the release is inside by the drag's own test: on the edge
+    // it is outside, as the look the drag left says.
+    {"drag_onto_the_edge_and_release_there", {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}}, false, false, 2},
+    {"drag_onto_the_bottom_edge_and_release_there", {{'d', 5, 5}, {'m', 5, 22}, {'u', 5, 22}}, false, false, 2},
+    {"drag_onto_the_edge_and_release_inside", {{'d', 5, 5}, {'m', 60, 5}, {'u', 59, 5}}, true, true, 3},
+    {"release_past_the_edge_without_a_drag", {{'d', 5, 5}, {'u', 61, 5}}, false, false, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BevelPress,
@@ -189,6 +189,47 @@ TEST_F(BevelInteraction, DisabledWhileHeldTheReleaseOnlyRedraws) {
   host.mouseUp(b, L + 5, T + 5);
   EXPECT_EQ(b.field<uint8_t>(Value), 0);
   EXPECT_THAT(fired(), IsEmpty());
+}
+
+// The user's MouseDown may move the button: the pressed look is drawn where
+// the button is now (drawing at the old place would land outside its bounds,
+// which the host reports).
+TEST_F(BevelInteraction, APressMovedByTheUsersMouseDownIsDrawnAtTheNewPlace) {
+  Control& b = push();
+  b.on("MouseDown", [&](Control& c, const std::vector<int32_t>&) {
+    host.setBounds(c, 120, 100, 60, 22);
+    return 0u;
+  });
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  EXPECT_EQ(pixel(120 + 30, 100 + 10), sysColor(COLOR_BTNSHADOW)) << "pushed face at the new place";
+  EXPECT_EQ(pixel(L + 30, T + 10), kBackground) << "nothing at the old place";
+  EXPECT_THAT(host.violations(), IsEmpty());
+}
+
+// Presses the button did not take itself: one that began while it was
+// disabled (enabled before the drag) and one the caption's shortcut acted on
+// at once. Neither shows the pressed look on a drag, nor changes Value or
+// acts again on the release.
+TEST_F(BevelInteraction, PressesTheButtonDidNotTakeShowNothingAndChangeNothing) {
+  for (bool shortcut : {false, true}) {
+    SCOPED_TRACE(shortcut ? "the shortcut" : "begun disabled");
+    Control& b = push(1, {.enabled = shortcut});
+    setCaption(b, "&Print");
+    if (shortcut) trace().keysDown = {VK_MENU, 'P'};
+    EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+    trace().keysDown.clear();
+    b.enabled = true;
+    host.clearLog();
+    trace().clearTrace();
+    host.mouseDrag(b, L + 80, T + 5);
+    host.mouseDrag(b, L + 6, T + 5);
+    EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+    host.mouseUp(b, L + 6, T + 5);
+    EXPECT_EQ(b.field<uint8_t>(Value), 0);
+    EXPECT_THAT(fired(), IsEmpty());
+    EXPECT_EQ(draws(), 0u);
+    host.destroy(b);
+  }
 }
 
 TEST_F(BevelInteraction, UserMouseDownThatAnswersTrueOwnsThePress) {
@@ -441,6 +482,24 @@ TEST_F(BevelInteraction, FocusFollowsOnlyWithAcceptFocus) {
   host.focusLost(b);
   EXPECT_EQ(b.field<uint8_t>(Focused), 0);
   EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate", "GotFocus", "invalidate", "LostFocus"}));
+}
+
+// The light goes out when the mouse leaves, also when Bevel left 4 while the
+// mouse was over the button; an exit from a button that is not lit redraws
+// nothing.
+TEST_F(BevelInteraction, TheHotLookGoesWithTheMouseWhateverTheBevelBecame) {
+  Control& b = button();
+  host.setInt(b, "Bevel", 4);
+  host.mouseEnter(b);
+  ASSERT_EQ(b.field<uint8_t>(Hot), 1);
+  host.setInt(b, "Bevel", 0);
+  host.clearLog();
+  host.mouseExit(b);
+  EXPECT_EQ(b.field<uint8_t>(Hot), 0);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate"}));
+  host.clearLog();
+  host.mouseExit(b);
+  EXPECT_THAT(logged(), IsEmpty());
 }
 
 TEST_F(BevelInteraction, OnlyAThemedBevelFourButtonLightsUp) {

@@ -222,7 +222,6 @@ TEST_F(ImageWellTest, HoldsThePictureAndItsDescriptionWhileAssigned) {
   host.setHandle(well, "Image", a);
   host.destroy(well);
   EXPECT_EQ(holds(a), (std::vector<int>{0, 0}));
-  EXPECT_EQ(well.field<HostPicture>(Image), a);  // destroy leaves the field as it was
 }
 
 struct MouseCase {

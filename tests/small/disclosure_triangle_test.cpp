@@ -561,12 +561,13 @@ TEST_F(TriangleTest, FocusFollowsTheNoticesOnlyWhileAcceptFocusIsOn) {
   host.focusGained(t);
   EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate", "GotFocus", "invalidate", "LostFocus", "invalidate",
                                                 "GotFocus"}));
-  // Turning AcceptFocus off while focused leaves the focus look in place.
+  // Turning AcceptFocus off while focused: the lost focus still takes the
+  // focus look away, in one redraw, and fires nothing.
   host.setBool(t, "AcceptFocus", false);
   host.clearLog();
   host.focusLost(t);
-  EXPECT_TRUE(logged().empty());
-  EXPECT_EQ(t.field<uint8_t>(Focused), 1);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"invalidate"}));
+  EXPECT_EQ(t.field<uint8_t>(Focused), 0);
 }
 
 TEST_F(TriangleTest, ValueSetterFiresActionThenInvalidatesEvenWithoutAChange) {

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 void HostTest::SetUp() {
+  // A crash (such as a touch of a destroyed control's data, whose pages the
+  // host makes unreadable) ends the program at once, not in the debugger.
+  endTheProgramOnACrash("the test program crashed");
   if (startAtOnce_) host.start();
 }
 
