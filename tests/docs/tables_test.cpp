@@ -241,4 +241,17 @@ TEST(DocsPages, ThePicturesShownAreTheCommittedOnes) {
   EXPECT_THAT(problems, ::testing::IsEmpty());
 }
 
+// Text that the HTML of the download would take for a tag: a "<" outside code
+// drops the words after it from the page.
+TEST(DocsPages, NoTextIsTakenForATag) {
+  std::vector<std::string> problems;
+  const std::regex code(R"(```[\s\S]*?```|`[^`\n]*`)"), tag(R"(<[A-Za-z/!][^>\n]*>?)");
+  for (const std::string& file : filesIn(docsPath(), "*.md")) {
+    const std::string prose = std::regex_replace(readText(docsPath(file)), code, "");
+    for (std::sregex_iterator m(prose.begin(), prose.end(), tag), end; m != end; ++m)
+      problems.push_back(file + ": " + m->str() + " outside code");
+  }
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+}
+
 }  // namespace
