@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <regex>
 #include <set>
 
@@ -15,33 +14,6 @@ namespace {
 
 using standin::Control;
 using standin::Host;
-
-// The page of each class; the two pairs that share a record share a page.
-const std::map<std::string, std::vector<std::string>>& pages() {
-  static const std::map<std::string, std::vector<std::string>> all = {
-      {"BevelButton.md", {"BevelButton"}},
-      {"ChasingArrows-ProgressWheel.md", {"ChasingArrows", "ProgressWheel"}},
-      {"LittleArrows-UpDownArrows.md", {"LittleArrows", "UpDownArrows"}},
-      {"Placard.md", {"Placard"}},
-      {"Separator.md", {"Separator"}},
-      {"PopupArrow.md", {"PopupArrow"}},
-      {"DisclosureTriangle.md", {"DisclosureTriangle"}},
-      {"ImageWell.md", {"ImageWell"}},
-  };
-  return all;
-}
-
-std::string trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(trim(line));
-  return out;
-}
 
 // The body rows of the first table under the heading `heading` (up to the next
 // heading of the same or a higher level), each split into its cells.
@@ -247,18 +219,39 @@ TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
   }
 }
 
-// Every picture a page shows is one of the committed pictures.
-TEST(DocsPages, EveryPictureShownIsCommitted) {
+// The pictures the pages show are the committed ones: every picture a page
+// shows is committed, and every committed picture is shown on some page.
+TEST(DocsPages, ThePicturesShownAreTheCommittedOnes) {
   std::vector<std::string> files = filesIn(docsPath(), "*.md");
   ASSERT_FALSE(files.empty()) << "no pages in " << docsPath();
-  std::vector<std::string> missing;
-  const std::regex picture(R"(\]\((images/[^)]+\.png)\))");
+  std::vector<std::string> problems;
+  std::set<std::string> shown;
+  const std::regex picture(R"(\]\(images/([^)]+\.png)\))");
   for (const std::string& file : files) {
     const std::string text = readText(docsPath(file));
-    for (std::sregex_iterator m(text.begin(), text.end(), picture), end; m != end; ++m)
-      if (readText(docsPath((*m)[1].str())).empty()) missing.push_back(file + ": " + (*m)[1].str());
+    for (std::sregex_iterator m(text.begin(), text.end(), picture), end; m != end; ++m) {
+      const std::string name = (*m)[1].str();
+      shown.insert(name);
+      if (readText(docsPath("images/" + name)).empty())
+        problems.push_back(file + " shows images/" + name + ", which is not committed");
+    }
   }
-  EXPECT_THAT(missing, ::testing::IsEmpty());
+  for (const std::string& name : filesIn(docsPath("images"), "*.png"))
+    if (!shown.count(name)) problems.push_back("images/" + name + " is committed but no page shows it");
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+}
+
+// Text that the HTML of the download would take for a tag: a "<" outside code
+// drops the words after it from the page.
+TEST(DocsPages, NoTextIsTakenForATag) {
+  std::vector<std::string> problems;
+  const std::regex code(R"(```[\s\S]*?```|`[^`\n]*`)"), tag(R"(<[A-Za-z/!][^>\n]*>?)");
+  for (const std::string& file : filesIn(docsPath(), "*.md")) {
+    const std::string prose = std::regex_replace(readText(docsPath(file)), code, "");
+    for (std::sregex_iterator m(prose.begin(), prose.end(), tag), end; m != end; ++m)
+      problems.push_back(file + ": " + m->str() + " outside code");
+  }
+  EXPECT_THAT(problems, ::testing::IsEmpty());
 }
 
 }  // namespace

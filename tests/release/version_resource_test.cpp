@@ -105,7 +105,7 @@ TEST_P(PluginDll, EveryStringThroughItsTranslation) {
     const char* name;
     std::string value;
   } strings[] = {
-      {"FileVersion", BEVELKIT_VERSION},
+      {"FileVersion", BEVELKIT_VERSION ".0"},  // the four numbers of the fixed version, as Explorer shows it
       {"ProductVersion", BEVELKIT_VERSION},
       {"ProductName", "Bevelkit"},
       {"FileDescription", dll.description},

@@ -23,7 +23,6 @@ constexpr int labelHeight = 28;
 // Background kept around a control in its docs picture: less than the gap to
 // the label under the cell, so no label text is cut into it.
 constexpr int docsMargin = 3;
-constexpr int docsScale = 2;
 constexpr COLORREF background = RGB(0xE4, 0xE4, 0xE0);
 
 void drawText(standin::Window& w, int x, int y, int width, const std::string& text, bool bold) {
@@ -106,7 +105,7 @@ std::vector<SectionEntry>& sections() {
   return list;
 }
 
-void Sheet::heading(const std::string& text, const std::string& prefix) {
+void Sheet::heading(const std::string& text, const std::string& prefix, int enlarged) {
   if (x > margin) {
     y += rowHeight + labelHeight + margin;
     x = margin;
@@ -119,10 +118,11 @@ void Sheet::heading(const std::string& text, const std::string& prefix) {
   DeleteObject(line);
   y += 26;
   pictures = prefix;
+  scale = enlarged;
 }
 
 void Sheet::cell(const std::string& label, int width, int height,
-                 const std::function<void(standin::Host&, int, int)>& draw) {
+                 const std::function<void(standin::Host&, int, int)>& draw, bool themedOnly) {
   int cellWidth = std::max(width, 72);
   if (x + cellWidth > sheetWidth - margin) {
     y += rowHeight + labelHeight + margin;
@@ -132,7 +132,7 @@ void Sheet::cell(const std::string& label, int width, int height,
   int left = x + (cellWidth - width) / 2;
   draw(host, left, y);
   drawText(window, x - 4, y + height + 3, cellWidth + 8, label, false);
-  cells.push_back({slug(pictures + " " + label), RECT{left, y, left + width, y + height}});
+  cells.push_back({slug(pictures + " " + label), RECT{left, y, left + width, y + height}, scale, themedOnly});
   x += cellWidth + margin;
   rowHeight = std::max(rowHeight, height);
 }
@@ -162,7 +162,9 @@ bool writeSheets(const std::string& outDir) {
 }
 
 std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
-  std::vector<Picture> classic, themed;
+  // Both looks of every cell, in the order of the cells.
+  std::vector<CellPlace> places;
+  std::vector<Picture> looks[2];
   for (bool isThemed : {false, true}) {
     auto crops = [&](const Sheet& sheet, const standin::Window& w, int used) {
       if (used >= sheetHeight) problems.push_back("the docs sheet is too short for every cell");
@@ -171,18 +173,22 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
         if (!names.insert(c.name).second) problems.push_back("two cells are both named " + c.name);
         RECT r = c.bounds;
         InflateRect(&r, docsMargin, docsMargin);
-        Picture p = crop(w, r, docsScale);
+        Picture p = crop(w, r, c.scale);
         p.name = c.name + (isThemed ? "-themed" : "-classic");
-        (isThemed ? themed : classic).push_back(std::move(p));
+        looks[isThemed].push_back(std::move(p));
       }
+      if (!isThemed) places = sheet.cells;
     };
     renderSheet(isThemed, sheetHeight, problems, crops);
   }
-  std::vector<Picture> all = classic;
-  for (size_t i = 0; i < themed.size(); ++i) {
-    const bool same = i < classic.size() && classic[i].width == themed[i].width &&
-                      classic[i].height == themed[i].height && classic[i].rgb == themed[i].rgb;
-    if (!same) all.push_back(std::move(themed[i]));
+  if (looks[0].size() != looks[1].size()) problems.push_back("the classic and themed sheets have other cells");
+  std::vector<Picture> all;
+  for (size_t i = 0; i < places.size() && i < looks[1].size(); ++i)
+    if (!places[i].themedOnly) all.push_back(looks[0][i]);
+  for (size_t i = 0; i < places.size() && i < looks[1].size(); ++i) {
+    const Picture &classic = looks[0][i], &themed = looks[1][i];
+    const bool same = classic.width == themed.width && classic.height == themed.height && classic.rgb == themed.rgb;
+    if (places[i].themedOnly || !same) all.push_back(std::move(looks[1][i]));
   }
   return all;
 }

@@ -10,11 +10,14 @@
 
 namespace gallery {
 
-// Where one cell's control stands on the sheet, and the name its cropped
-// picture gets in the docs: the heading's picture prefix and the label.
+// Where one cell's control stands on the sheet, the name its cropped picture
+// gets in the docs (the heading's picture prefix and the label), how many
+// times it is enlarged there, and whether the docs show only its themed look.
 struct CellPlace {
   std::string name;
   RECT bounds;
+  int scale;
+  bool themedOnly;
 };
 
 struct Sheet {
@@ -22,15 +25,18 @@ struct Sheet {
   standin::Window& window;
   bool themed;
   // Starts a new row of cells under a heading; `pictures` prefixes the names
-  // of its cells' pictures in the docs.
-  void heading(const std::string& text, const std::string& pictures);
+  // of its cells' pictures in the docs, which are enlarged `scale` times.
+  void heading(const std::string& text, const std::string& pictures, int scale = 2);
   // A cell of the given content size with a label under it; `draw` places the
-  // control at (left, top) and paints it.
+  // control at (left, top) and paints it. A `themedOnly` cell shows a state
+  // that only the visual style draws (the classic look would repeat another
+  // cell's), so the docs get only its themed picture.
   void cell(const std::string& label, int width, int height,
-            const std::function<void(standin::Host&, int left, int top)>& draw);
+            const std::function<void(standin::Host&, int left, int top)>& draw, bool themedOnly = false);
 
   int x = 0, y = 0, rowHeight = 0;
   std::string pictures;
+  int scale = 2;
   std::vector<CellPlace> cells;
 };
 
@@ -58,8 +64,9 @@ bool writeSheets(const std::string& outDir);
 
 // One cropped picture per cell and look, for the docs: "<prefix>-<label>-classic"
 // and "<prefix>-<label>-themed", each the cell's control with a small margin,
-// enlarged twice. A themed picture identical to its classic one is left out.
-// Problems are added to `problems`.
+// enlarged as its heading says. A themed picture identical to its classic one
+// is left out, and so is the classic picture of a themed-only cell. Problems
+// are added to `problems`.
 std::vector<Picture> docsPictures(std::vector<std::string>& problems);
 bool writePng(const std::string& path, const Picture& picture);
 

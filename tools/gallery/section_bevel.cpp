@@ -2,6 +2,8 @@
 // arrows, caption alignments and the caption placed around an icon.
 #include "tools/gallery/gallery.h"
 
+#include <vector>
+
 namespace {
 
 // A 16x16 folder on the button face colour: a tab, a body and a dark outline.
@@ -19,7 +21,7 @@ COLORREF folder(int x, int y) {
 struct Look {
   const char* label;
   int bevel = 0;
-  bool value = false, pressed = false, enabled = true, focused = false;
+  bool value = false, pressed = false, enabled = true, focused = false, hot = false;
   int hasMenu = 0;
   const char* caption = "OK";
 };
@@ -34,6 +36,7 @@ standin::Control& button(standin::Host& h, int left, int top, int width, int hei
     h.setBool(c, "AcceptFocus", true);
     h.focusGained(c);
   }
+  if (look.hot) h.mouseEnter(c);  // a themed button lights up under the mouse
   return c;
 }
 
@@ -50,49 +53,61 @@ GALLERY_SECTION(bevel, 5) {
   const int W = 76, H = 26;
   sheet.heading(sheet.themed ? "BevelButton (Bevel 4 draws the themed toolbar button)" : "BevelButton",
                 "bevelbutton");
+  // Bevel 4 draws as 0 without a visual style: the docs show its themed look.
   for (const Look& look : {Look{"Bevel 0"}, Look{"Bevel 1", 1}, Look{"Bevel 2", 2}, Look{"Bevel 4", 4},
                            Look{"Bevel 7 (toggle)", 7}, Look{"Bevel -1", -1}}) {
-    sheet.cell(look.label, W, H,
-               [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), look.pressed); });
+    sheet.cell(
+        look.label, W, H,
+        [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), look.pressed); },
+        look.bevel == 4);
   }
 
   for (int bevel : {0, 4}) {
     sheet.heading(std::string("States, Bevel ") + std::to_string(bevel),
                   "bevelbutton-bevel" + std::to_string(bevel));
-    Look states[] = {{"at rest"}, {"on (Value)"}, {"pressed"}, {"on and pressed"}, {"focused"}, {"disabled"},
-                     {"disabled, on"}};
+    std::vector<Look> states = {{"at rest"}, {"on (Value)"}, {"pressed"}, {"on and pressed"},
+                                {"focused"}, {"disabled"},   {"disabled, on"}};
     states[1].value = states[3].value = states[6].value = true;
     states[2].pressed = states[3].pressed = true;
     states[4].focused = true;
     states[5].enabled = states[6].enabled = false;
+    if (bevel == 4) {
+      Look hot{"hot (mouse over it)"};
+      hot.hot = true;
+      states.insert(states.begin() + 1, hot);
+    }
     for (Look& look : states) {
       look.bevel = bevel;
       look.caption = "&Save";
-      sheet.cell(look.label, W, H, [&](standin::Host& h, int left, int top) {
-        show(h, button(h, left, top, W, H, look), look.pressed);
-      });
+      sheet.cell(
+          look.label, W, H,
+          [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), look.pressed); },
+          bevel == 4);
     }
   }
 
-  sheet.heading(
-      "Menu arrows: HasMenu 1 (opens below) and 2 (opens to the right); on Bevel 1 and Bevel 4 (B4), "
-      "enabled and disabled (off)",
-      "bevelbutton-menu");
-  for (int bevel : {1, 4})
+  for (int bevel : {1, 4}) {
+    sheet.heading(bevel == 1 ? "Menu arrows: HasMenu 1 (opens below) and 2 (opens to the right), enabled and "
+                               "disabled (off), on Bevel 1"
+                             : "Menu arrows on Bevel 4 (B4)",
+                  "bevelbutton-menu");
     for (int hasMenu : {1, 2})
       for (bool enabled : {true, false}) {
-        Look look{"", bevel, false, false, enabled, false, hasMenu, "Menu"};
+        Look look{"", bevel, false, false, enabled, false, false, hasMenu, "Menu"};
         std::string label =
             "HasMenu " + std::to_string(hasMenu) + (bevel == 4 ? ", B4" : "") + (enabled ? "" : " off");
-        sheet.cell(label, W, H,
-                   [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), false); });
+        sheet.cell(
+            label, W, H,
+            [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), false); },
+            bevel == 4);
       }
+  }
 
   sheet.heading("CaptionAlign 0 to 3 (CaptionDelta 6)", "bevelbutton-captionalign");
   for (int align = 0; align < 4; ++align) {
     const char* names[] = {"0: left", "1: right", "2: left", "3: centred"};
     sheet.cell(names[align], 90, H, [&](standin::Host& h, int left, int top) {
-      standin::Control& c = button(h, left, top, 90, H, Look{"", 1, false, false, true, false, 0, "Caption"});
+      standin::Control& c = button(h, left, top, 90, H, Look{"", 1, false, false, true, false, false, 0, "Caption"});
       h.setInt(c, "CaptionAlign", align);
       h.setInt(c, "CaptionDelta", 6);
       h.paint(c);
@@ -107,7 +122,7 @@ GALLERY_SECTION(bevel, 5) {
     const bool tall = placement >= 4;
     const int width = tall ? 64 : 84, height = tall ? 52 : 30;
     sheet.cell(placements[placement], width, height, [&](standin::Host& h, int left, int top) {
-      standin::Control& c = button(h, left, top, width, height, Look{"", 1, false, false, true, false, 0, "Open"});
+      standin::Control& c = button(h, left, top, width, height, Look{"", 1, false, false, true, false, false, 0, "Open"});
       h.setHandle(c, "Icon", h.picture(16, 16, folder));
       h.setInt(c, "IconAlign", 1);
       h.setInt(c, "CaptionPlacement", placement);
@@ -121,7 +136,7 @@ GALLERY_SECTION(bevel, 5) {
   const int aligns[] = {0, 3, 6, 9};
   for (int k = 0; k < 4; ++k) {
     sheet.cell(iconAligns[k], 84, 34, [&](standin::Host& h, int left, int top) {
-      standin::Control& c = button(h, left, top, 84, 34, Look{"", 2, false, false, true, false, 0, "Open"});
+      standin::Control& c = button(h, left, top, 84, 34, Look{"", 2, false, false, true, false, false, 0, "Open"});
       h.setHandle(c, "Icon", h.picture(16, 16, folder));
       h.setInt(c, "IconAlign", aligns[k]);
       h.setInt(c, "IconDX", 4);

@@ -28,7 +28,7 @@ GALLERY_SECTION(small, 40) {
                                   "4 small right", "5 small left", "6 small up", "7 small down"};
   for (bool enabled : {true, false}) {
     sheet.heading(enabled ? "PopupArrow, enabled" : "PopupArrow, disabled",
-                  enabled ? "popuparrow" : "popuparrow-disabled");
+                  enabled ? "popuparrow" : "popuparrow-disabled", 4);
     for (int facing = 0; facing < 8; ++facing)
       sheet.cell(facings[facing], 10, 10, [&](standin::Host& h, int left, int top) {
         standin::Control& c = h.place("PopupArrow", left, top, 10, 10, {.enabled = enabled});
@@ -38,7 +38,7 @@ GALLERY_SECTION(small, 40) {
   }
 
   for (const char* cls : {"ChasingArrows", "ProgressWheel"}) {
-    sheet.heading(std::string(cls) + ", frames 0 to 7", cls);
+    sheet.heading(std::string(cls) + ", frames 0 to 7", cls, 4);
     for (int frame = 0; frame < 8; ++frame)
       sheet.cell("frame " + std::to_string(frame), 16, 16, [&](standin::Host& h, int left, int top) {
         standin::Control& c = h.place(cls, left, top, 16, 16);
@@ -51,22 +51,21 @@ GALLERY_SECTION(small, 40) {
       });
   }
 
-  sheet.heading("DisclosureTriangle", "disclosuretriangle");
+  sheet.heading("DisclosureTriangle", "disclosuretriangle", 4);
   struct Triangle {
     const char* label;
     int facing;
-    bool open, enabled, pressed, focused, hot;
+    bool open, enabled, pressed, focused;
   };
   const Triangle triangles[] = {
-      {"closed, facing right", 0, false, true, false, false, false},
-      {"closed, facing left", 1, false, true, false, false, false},
-      {"open", 0, true, true, false, false, false},
-      {"open, facing left", 1, true, true, false, false, false},
-      {"pressed", 0, false, true, true, false, false},
-      {"hot", 0, false, true, false, false, true},
-      {"disabled", 0, false, false, false, false, false},
-      {"focused", 0, false, true, false, true, false},
-      {"open, focused", 0, true, true, false, true, false},
+      {"closed, facing right", 0, false, true, false, false},
+      {"closed, facing left", 1, false, true, false, false},
+      {"open", 0, true, true, false, false},
+      {"open, facing left", 1, true, true, false, false},
+      {"pressed", 0, false, true, true, false},
+      {"disabled", 0, false, false, false, false},
+      {"focused", 0, false, true, false, true},
+      {"open, focused", 0, true, true, false, true},
   };
   for (const Triangle& t : triangles)
     sheet.cell(t.label, 18, 18, [&](Host& h, int left, int top) {
@@ -74,7 +73,6 @@ GALLERY_SECTION(small, 40) {
       h.setInt(c, "Facing", t.facing);
       h.setBool(c, "Value", t.open);
       if (t.focused) focus(h, c);
-      if (t.hot) h.mouseEnter(c);
       h.paint(c);
       if (t.pressed) h.mouseDown(c, left + 9, top + 9);
     });
@@ -97,15 +95,19 @@ GALLERY_SECTION(small, 40) {
       {"UpDownArrows focused", "UpDownArrows", true, 0, 0, true},
       {"focused, down pressed", "UpDownArrows", true, 16, 0, true},
   };
-  sheet.heading("LittleArrows and UpDownArrows", "arrows");
+  sheet.heading("LittleArrows and UpDownArrows", "arrows", 4);
+  // Only the visual style lights an arrow under the mouse.
   for (const Arrows& a : arrows)
-    sheet.cell(a.label, 13, 23, [&](Host& h, int left, int top) {
-      Control& c = h.place(a.cls, left, top, 13, 23, {.enabled = a.enabled});
-      if (a.focused) focus(h, c);
-      if (a.hotY) h.mouseMove(c, left + 5, top + a.hotY);
-      h.paint(c);
-      if (a.pressY) h.mouseDown(c, left + 5, top + a.pressY);
-    });
+    sheet.cell(
+        a.label, 13, 23,
+        [&](Host& h, int left, int top) {
+          Control& c = h.place(a.cls, left, top, 13, 23, {.enabled = a.enabled});
+          if (a.focused) focus(h, c);
+          if (a.hotY) h.mouseMove(c, left + 5, top + a.hotY);
+          h.paint(c);
+          if (a.pressY) h.mouseDown(c, left + 5, top + a.pressY);
+        },
+        a.hotY != 0);
   // A larger control: the glyph stays at the corner, the focus rectangle
   // follows the bounds.
   sheet.cell("focused, 24 x 32 bounds", 24, 32, [&](Host& h, int left, int top) {
