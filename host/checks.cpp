@@ -49,7 +49,7 @@ void Host::endCallback(const char* what) {
     interposer_.liveMenus.clear();
   }
   if (!liveOwn_.empty()) {
-    if (balanceExpected(Tracked::Graphics))
+    if (offers(Tracked::Graphics, true))
       violations_.push_back(format("%s: own graphics context not released", what));
     for (GraphicsObject* g : liveOwn_) releaseOwn(g);
     liveOwn_.clear();
@@ -73,11 +73,12 @@ bool Host::booleanResult(const Control& c, const char* what, uint32_t word) {
 
 // --- locks ---------------------------------------------------------------------
 
-bool Host::balanceExpected(Tracked::Kind kind, bool descriptions) const {
-  auto offered = [&](const char* lock, const char* unlock) { return !removed_.count(lock) && !removed_.count(unlock); };
-  if (descriptions) return offered("lockPictureDescription", "unlockPictureDescription");
-  if (kind == Tracked::String) return offered("QIXOLockString", "QIXOUnlockString");
-  return offered("QIXOLockObject", "QIXOUnlockObject");
+bool Host::offers(Tracked::Kind kind, bool unlock, bool descriptions) const {
+  static const char* const entries[3][2] = {{"QIXOLockString", "QIXOUnlockString"},
+                                            {"QIXOLockObject", "QIXOUnlockObject"},
+                                            {"lockPictureDescription", "unlockPictureDescription"}};
+  const int pair = descriptions ? 2 : kind == Tracked::String ? 0 : 1;
+  return !removed_.count(entries[pair][unlock ? 1 : 0]);
 }
 
 // --- drawing: inside the bounds, DC state given back -------------------------
@@ -195,17 +196,21 @@ std::vector<std::string> Host::shutdown() {
   if (shutDown_) return violations_;
   shutDown_ = true;
   for (auto& c : controls_) destroy(*c);
+  // Locks left that the plugin could have given back, or given back too often.
+  auto locksLeft = [&](int count, Tracked::Kind kind, bool descriptions = false) {
+    return count < 0 || (count > 0 && offers(kind, true, descriptions));
+  };
   for (auto& o : objects_) {
     if (o->kind == Tracked::Receiver) continue;
-    if (o->pluginLocks != 0 && balanceExpected(o->kind))
+    if (locksLeft(o->pluginLocks, o->kind))
       violations_.push_back(format("%s '%s' has %d lock(s) of the plugin left",
                                   o->kind == Tracked::String ? "string" : "object", o->name.c_str(),
                                   o->pluginLocks));
-    if (o->kind == Tracked::Picture && o->descriptionLocks != 0 && balanceExpected(o->kind, true))
+    if (o->kind == Tracked::Picture && locksLeft(o->descriptionLocks, o->kind, true))
       violations_.push_back(format("%s: %d description lock(s) left", o->name.c_str(), o->descriptionLocks));
   }
   for (auto& o : objects_)
-    if (o->kind == Tracked::Receiver && o->pluginLocks != 0 && balanceExpected(o->kind))
+    if (o->kind == Tracked::Receiver && locksLeft(o->pluginLocks, o->kind))
       violations_.push_back(format("receiver '%s' has %d lock(s) of the plugin left", o->name.c_str(),
                                   o->pluginLocks));
   // Without CloseThemeData no handle can be closed.
