@@ -28,6 +28,18 @@ const CornerGlyph cornerGlyphs[] = {
     {"UpDownArrows", 13, 23, false},  {"PopupArrow", 9, 9, false},         {"DisclosureTriangle", 11, 11, true},
 };
 
+// A Separator too thin for its line pair draws the second line just beside
+// its bounds: on the row below a horizontal pair, or the column right of a
+// vertical one, over the line's extent. Empty when the pair fits inside.
+RECT separatorLineBeside(const RECT& b) {
+  if (b.right - b.left > b.bottom - b.top) {
+    if ((b.top + b.bottom) / 2 + 1 == b.bottom) return RECT{b.left, b.bottom, b.right, b.bottom + 1};
+  } else if ((b.left + b.right) / 2 + 1 == b.right) {
+    return RECT{b.right, b.top, b.right + 1, b.bottom};
+  }
+  return RECT{};
+}
+
 // Classes whose off-screen drawing moves by the context's origin.
 const char* const originShifted[] = {"BevelButton", "ChasingArrows", "ProgressWheel"};
 
@@ -116,8 +128,8 @@ void Host::checkContext(GraphicsObject* g, const char* what) {
 }
 
 // Pixels of `after` (width x height) that differ from `before` must show window
-// points inside `bounds` or inside the class's corner glyph at its corner;
-// pixel (x, y) shows the window point (x + h, y + v).
+// points inside `bounds`, inside the class's corner glyph at its corner, or on
+// a thin Separator's second line; pixel (x, y) shows the window point (x + h, y + v).
 void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
                             int width, int height, RECT bounds, int h, int v) {
   RECT glyph = {};
@@ -125,13 +137,14 @@ void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* 
     if (c.className == cg.className)
       glyph = RECT{bounds.left, bounds.top, bounds.left + cg.width,
                    bounds.top + (cg.centredInHeight ? std::max<LONG>(cg.height, bounds.bottom - bounds.top) : cg.height)};
+  const RECT beside = c.className == "Separator" ? separatorLineBeside(bounds) : RECT{};
   auto inside = [](const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; };
   int changed = 0, firstX = 0, firstY = 0;
   for (int y = 0; y < height; ++y) {
     if (memcmp(before + y * width, after + y * width, width * sizeof *after) == 0) continue;
     for (int x = 0; x < width; ++x) {
       if (before[y * width + x] == after[y * width + x]) continue;
-      if (inside(bounds, x + h, y + v) || inside(glyph, x + h, y + v)) continue;
+      if (inside(bounds, x + h, y + v) || inside(glyph, x + h, y + v) || inside(beside, x + h, y + v)) continue;
       if (!changed++) firstX = x + h, firstY = y + v;
     }
   }
