@@ -28,6 +28,18 @@ const CornerGlyph cornerGlyphs[] = {
     {"UpDownArrows", 13, 23, false},  {"PopupArrow", 9, 9, false},         {"DisclosureTriangle", 11, 11, true},
 };
 
+// A Separator too thin for its line pair draws the second line just beside
+// its bounds: on the row below a horizontal pair, or the column right of a
+// vertical one, over the line's extent. Empty when the pair fits inside.
+RECT separatorLineBeside(const RECT& b) {
+  if (b.right - b.left > b.bottom - b.top) {
+    if ((b.top + b.bottom) / 2 + 1 == b.bottom) return RECT{b.left, b.bottom, b.right, b.bottom + 1};
+  } else if ((b.left + b.right) / 2 + 1 == b.right) {
+    return RECT{b.right, b.top, b.right + 1, b.bottom};
+  }
+  return RECT{};
+}
+
 // Classes whose off-screen drawing moves by the context's origin.
 const char* const originShifted[] = {"BevelButton", "ChasingArrows", "ProgressWheel"};
 
@@ -49,7 +61,7 @@ void Host::endCallback(const char* what) {
     interposer_.liveMenus.clear();
   }
   if (!liveOwn_.empty()) {
-    if (balanceExpected(Tracked::Graphics))
+    if (offers(Tracked::Graphics, true))
       violations_.push_back(format("%s: own graphics context not released", what));
     for (GraphicsObject* g : liveOwn_) releaseOwn(g);
     liveOwn_.clear();
@@ -73,11 +85,12 @@ bool Host::booleanResult(const Control& c, const char* what, uint32_t word) {
 
 // --- locks ---------------------------------------------------------------------
 
-bool Host::balanceExpected(Tracked::Kind kind, bool descriptions) const {
-  auto offered = [&](const char* lock, const char* unlock) { return !removed_.count(lock) && !removed_.count(unlock); };
-  if (descriptions) return offered("lockPictureDescription", "unlockPictureDescription");
-  if (kind == Tracked::String) return offered("QIXOLockString", "QIXOUnlockString");
-  return offered("QIXOLockObject", "QIXOUnlockObject");
+bool Host::offers(Tracked::Kind kind, bool unlock, bool descriptions) const {
+  static const char* const entries[3][2] = {{"QIXOLockString", "QIXOUnlockString"},
+                                            {"QIXOLockObject", "QIXOUnlockObject"},
+                                            {"lockPictureDescription", "unlockPictureDescription"}};
+  const int pair = descriptions ? 2 : kind == Tracked::String ? 0 : 1;
+  return !removed_.count(entries[pair][unlock ? 1 : 0]);
 }
 
 // --- drawing: inside the bounds, DC state given back -------------------------
@@ -115,8 +128,8 @@ void Host::checkContext(GraphicsObject* g, const char* what) {
 }
 
 // Pixels of `after` (width x height) that differ from `before` must show window
-// points inside `bounds` or inside the class's corner glyph at its corner;
-// pixel (x, y) shows the window point (x + h, y + v).
+// points inside `bounds`, inside the class's corner glyph at its corner, or on
+// a thin Separator's second line; pixel (x, y) shows the window point (x + h, y + v).
 void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
                             int width, int height, RECT bounds, int h, int v) {
   RECT glyph = {};
@@ -124,13 +137,14 @@ void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* 
     if (c.className == cg.className)
       glyph = RECT{bounds.left, bounds.top, bounds.left + cg.width,
                    bounds.top + (cg.centredInHeight ? std::max<LONG>(cg.height, bounds.bottom - bounds.top) : cg.height)};
+  const RECT beside = c.className == "Separator" ? separatorLineBeside(bounds) : RECT{};
   auto inside = [](const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; };
   int changed = 0, firstX = 0, firstY = 0;
   for (int y = 0; y < height; ++y) {
     if (memcmp(before + y * width, after + y * width, width * sizeof *after) == 0) continue;
     for (int x = 0; x < width; ++x) {
       if (before[y * width + x] == after[y * width + x]) continue;
-      if (inside(bounds, x + h, y + v) || inside(glyph, x + h, y + v)) continue;
+      if (inside(bounds, x + h, y + v) || inside(glyph, x + h, y + v) || inside(beside, x + h, y + v)) continue;
       if (!changed++) firstX = x + h, firstY = y + v;
     }
   }
@@ -195,17 +209,21 @@ std::vector<std::string> Host::shutdown() {
   if (shutDown_) return violations_;
   shutDown_ = true;
   for (auto& c : controls_) destroy(*c);
+  // Locks left that the plugin could have given back, or given back too often.
+  auto locksLeft = [&](int count, Tracked::Kind kind, bool descriptions = false) {
+    return count < 0 || (count > 0 && offers(kind, true, descriptions));
+  };
   for (auto& o : objects_) {
     if (o->kind == Tracked::Receiver) continue;
-    if (o->pluginLocks != 0 && balanceExpected(o->kind))
+    if (locksLeft(o->pluginLocks, o->kind))
       violations_.push_back(format("%s '%s' has %d lock(s) of the plugin left",
                                   o->kind == Tracked::String ? "string" : "object", o->name.c_str(),
                                   o->pluginLocks));
-    if (o->kind == Tracked::Picture && o->descriptionLocks != 0 && balanceExpected(o->kind, true))
+    if (o->kind == Tracked::Picture && locksLeft(o->descriptionLocks, o->kind, true))
       violations_.push_back(format("%s: %d description lock(s) left", o->name.c_str(), o->descriptionLocks));
   }
   for (auto& o : objects_)
-    if (o->kind == Tracked::Receiver && o->pluginLocks != 0 && balanceExpected(o->kind))
+    if (o->kind == Tracked::Receiver && locksLeft(o->pluginLocks, o->kind))
       violations_.push_back(format("receiver '%s' has %d lock(s) of the plugin left", o->name.c_str(),
                                   o->pluginLocks));
   // Without CloseThemeData no handle can be closed.

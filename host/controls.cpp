@@ -318,7 +318,10 @@ uint32_t Host::get(Control& c, const std::string& name) {
   }
   if (!p->getter) return 0;
   call("getter", [&] { v = reinterpret_cast<GetterFn>(p->getter)(c.instance(), p->parameter); });
-  if (_stricmp(p->type, "string") == 0 && v) unlock((void*)(uintptr_t)v, "string getter result");
+  // The getter's lock for the caller is given back; without the lock entry
+  // point it could take none.
+  if (_stricmp(p->type, "string") == 0 && v && offers(Tracked::String, false))
+    unlock((void*)(uintptr_t)v, "string getter result");
   if (_stricmp(p->type, "boolean") == 0) v = booleanResult(c, (name + " getter").c_str(), v);
   return v;
 }

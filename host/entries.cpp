@@ -119,7 +119,7 @@ struct Host::Entries {
       H().violations_.push_back("unlockPictureDescription on something that is not a picture");
       return;
     }
-    if (--pic->descriptionLocks < 0 && H().balanceExpected(Tracked::Picture, true))
+    if (--pic->descriptionLocks < 0)
       H().violations_.push_back("picture description unlocked more often than locked");
   }
   static void __cdecl drawPicturePrimitive(HDC dc, HostPicture p, const Rect* r, uint32_t flag) {

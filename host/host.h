@@ -403,9 +403,11 @@ class Host {
   void checkContext(GraphicsObject* g, const char* what);
   void checkOffscreen(const Control& c, Offscreen& g);
   void checkInstanceBlock(const Control& c);
-  // Whether the plugin can keep a lock count balanced: only while the host
-  // offers both the lock and the unlock entry point of that kind.
-  bool balanceExpected(Tracked::Kind kind, bool descriptions = false) const;
+  // Whether the host offers the lock entry point of that kind (or, `unlock`,
+  // its unlock entry point). Without the unlock the plugin cannot give back
+  // what it holds; without the lock it holds no lock but its owned results,
+  // and a result it hands over carries none.
+  bool offers(Tracked::Kind kind, bool unlock, bool descriptions = false) const;
 
   std::vector<std::string> violations_;
   Library library_;

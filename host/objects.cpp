@@ -66,10 +66,12 @@ void Host::lock(void* handle, const char* entry) {
   if (Tracked* t = lockable(handle, entry)) ++t->pluginLocks;
 }
 
+// Only what is held can be given back: a lock taken or an owned result. A
+// lock the plugin could not take, for want of the lock entry point, is not.
 void Host::unlock(void* handle, const char* entry) {
   Tracked* t = lockable(handle, entry);
   if (!t) return;
-  if (--t->pluginLocks < 0 && balanceExpected(t->kind))
+  if (--t->pluginLocks < 0)
     violations_.push_back(format("%s: '%s' unlocked more often than locked", entry, t->name.c_str()));
   auto* g = as<GraphicsObject>(t);
   if (g && g->mode == GraphicsObject::Own && g->pluginLocks == 0 && !g->ended) {

@@ -1,5 +1,7 @@
 #include "plugin/host_services.h"
 
+#include <cstdlib>
+
 #include "plugin/live_instances.h"
 
 namespace {
@@ -83,6 +85,49 @@ HOST_ENTRY(controlHandle, ControlHandleFn, "QIXOGetControlHandle");
 HOST_ENTRY(setAccelerator, AcceleratorFn, "QIXOSetAccelerator");
 HOST_ENTRY(win32Charset, IntFn, "QIXOGetWin32Charset");
 
+// The holds a lock wrapper took without a lock, while the host lacked its lock
+// entry point: one node per hold. Their release gives the host nothing back,
+// since it never counted them; every other release (of a lock taken, or of an
+// owned result) does. A host that offers its lock entry points never adds one.
+class HoldsWithoutLock {
+ public:
+  void add(void* handle) {
+    if (!handle) return;  // null holds nothing
+    auto* node = static_cast<Node*>(malloc(sizeof(Node)));
+    if (!node) {
+      lost_ = true;
+      return;
+    }
+    node->handle = handle;
+    node->next = first_;
+    first_ = node;
+  }
+  // Whether the release of `handle` is one of these holds, given up here. Once
+  // a hold could not be noted for want of memory, a release of a handle not
+  // noted is taken as one too: a lock is rather kept than given back twice.
+  bool giveUp(void* handle) {
+    if (!handle) return false;
+    for (Node** link = &first_; *link; link = &(*link)->next) {
+      if ((*link)->handle != handle) continue;
+      Node* node = *link;
+      *link = node->next;
+      free(node);
+      return true;
+    }
+    return lost_;
+  }
+
+ private:
+  struct Node {
+    void* handle;
+    Node* next;
+  };
+  Node* first_ = nullptr;
+  bool lost_ = false;
+};
+
+HoldsWithoutLock stringsNotLocked, objectsNotLocked, descriptionsNotLocked;
+
 }  // namespace
 
 void setHostResolver(HostResolver resolver) { resolverSlot = resolver; }
@@ -132,27 +177,46 @@ HostString PluginInterpretConstantValue(HostString text) {
   return text;
 }
 
+// Each unlock wrapper gives back only what its lock wrapper took, or an owned
+// result: a hold taken while the lock entry point was missing is given up
+// without a call.
 void QIXOLockString(HostString s) {
-  if (auto fn = lockString.get()) fn(s);
+  if (auto fn = lockString.get())
+    fn(s);
+  else
+    stringsNotLocked.add(s);
 }
 
 void QIXOUnlockString(HostString s) {
+  if (stringsNotLocked.giveUp(s)) return;
   if (auto fn = unlockString.get()) fn(s);
 }
 
+void lockStringForCaller(HostString s) {
+  if (auto fn = lockString.get()) fn(s);
+}
+
 void QIXOLockObject(HostObject o) {
-  if (auto fn = lockObject.get()) fn(o);
+  if (auto fn = lockObject.get())
+    fn(o);
+  else
+    objectsNotLocked.add(o);
 }
 
 void QIXOUnlockObject(HostObject o) {
+  if (objectsNotLocked.giveUp(o)) return;
   if (auto fn = unlockObject.get()) fn(o);
 }
 
 void lockPictureDescription(HostPicture picture, void* description) {
-  if (auto fn = lockDescription.get()) fn(picture, description);
+  if (auto fn = lockDescription.get())
+    fn(picture, description);
+  else
+    descriptionsNotLocked.add(picture);
 }
 
 void unlockPictureDescription(HostPicture picture) {
+  if (descriptionsNotLocked.giveUp(picture)) return;
   if (auto fn = unlockDescription.get()) fn(picture);
 }
 

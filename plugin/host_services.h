@@ -22,8 +22,14 @@ HostString PluginDefaultControlFont();        // owned
 int32_t PluginDefaultControlFontSize();
 HostString PluginDefaultControlCaption();     // owned
 HostString PluginInterpretConstantValue(HostString text);  // owned
+// The lock wrappers hold what they are given, the unlock wrappers give back
+// only what their lock took (or an owned result): without the lock entry point
+// a hold takes no lock, and its release gives nothing back.
 void QIXOLockString(HostString s);
 void QIXOUnlockString(HostString s);
+// A lock taken for the caller of an accessor or method, who gives it back
+// itself: without the lock entry point it takes none, and holds nothing.
+void lockStringForCaller(HostString s);
 void QIXOLockObject(HostObject o);
 void QIXOUnlockObject(HostObject o);
 void lockPictureDescription(HostPicture picture, void* description);

@@ -22,3 +22,25 @@ start_wine() {
 stop_wine() {
   wineserver -k 2>/dev/null || true
 }
+
+# Filters ctest's output, run with --repeat until-pass: passes every line on as
+# it comes and, just before ctest's summary, names every test that ran more
+# than once ("needed a second run: ..."), so that a retry never goes unseen.
+name_second_runs() {
+  awk '
+    /^[0-9]+% tests passed, / { held = 1 }
+    held { summary[n++] = $0; next }
+    { print; fflush() }
+    match($0, /Test +#[0-9]+: [^ ]+/) {
+      name = substr($0, RSTART, RLENGTH)
+      sub(/^Test +#[0-9]+: /, "", name)
+      if (++runs[name] == 2) rerun[m++] = name
+    }
+    END {
+      line = "needed a second run:"
+      if (m == 0) line = line " none"
+      for (i = 0; i < m; i++) line = line " " rerun[i]
+      print line
+      for (i = 0; i < n; i++) print summary[i]
+    }'
+}

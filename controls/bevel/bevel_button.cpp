@@ -91,7 +91,7 @@ void bevelPaintOffscreen(ControlInstance instance, GraphicsContext g) {
 
 uint32_t getCaption(ControlInstance instance, uint32_t) {
   HostString caption = bevelData(instance)->Caption;
-  QIXOLockString(caption);
+  lockStringForCaller(caption);
   return (uint32_t)(uintptr_t)caption;
 }
 
@@ -217,7 +217,7 @@ HostString methodList(ControlInstance instance, int32_t index) {
     raiseOutOfBounds();
     return nullptr;
   }
-  QIXOLockString(row->text);
+  lockStringForCaller(row->text);
   return row->text;
 }
 

@@ -129,18 +129,29 @@ HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect) {
   return fn ? fn(window, dc, rect) : 1;
 }
 
+namespace {
+
+// The class handle is closed through the CloseThemeData of the load that
+// opened it: a failed load since then (of any class) has emptied the slots,
+// while the library itself stays loaded for the instances that hold it.
+void closeClassHandle(ClassTheme& theme) {
+  if (theme.handle && theme.close) theme.close(theme.handle);
+  theme.handle = nullptr;
+  theme.close = nullptr;
+}
+
+}  // namespace
+
 void attachClassTheme(ClassTheme& theme) {
   loadThemeLibrary();
   ++theme.instances;
-  ThemeHandle previous = theme.handle;
+  ClassTheme previous = theme;
   theme.handle = IsThemeActive() ? OpenThemeData(nullptr, theme.className) : nullptr;
-  if (previous) CloseThemeData(previous);
+  theme.close = theme.handle ? entry<CloseFn>(slotCloseThemeData) : nullptr;
+  closeClassHandle(previous);
 }
 
 void detachClassTheme(ClassTheme& theme) {
-  if (theme.instances > 0 && --theme.instances == 0 && theme.handle) {
-    CloseThemeData(theme.handle);
-    theme.handle = nullptr;
-  }
+  if (theme.instances > 0 && --theme.instances == 0) closeClassHandle(theme);
   releaseThemeLibrary();
 }

@@ -43,6 +43,8 @@ struct ClassTheme {
   const wchar_t* className;
   ThemeHandle handle;
   unsigned instances;
+  // The CloseThemeData entry point of the load that opened `handle`.
+  HRESULT(WINAPI* close)(ThemeHandle) = nullptr;
 };
 
 // create: loads the library, then samples the theme for the class.

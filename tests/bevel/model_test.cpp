@@ -93,6 +93,34 @@ TEST(BevelModelBare, WithoutTheDefaultEntryPointsTheFieldsStayEmpty) {
   EXPECT_THAT(host.shutdown(), IsEmpty());
 }
 
+// A host without QIXOLockString: the button holds the strings it is handed
+// without a lock and gives back only the owned defaults; what it hands a
+// caller (the Caption getter's result, a row read with List) is the caller's,
+// and nothing of it stays behind in the plugin.
+using BevelWithoutLockString = StartLater<BevelModel>;
+
+TEST_F(BevelWithoutLockString, GivesBackOnlyTheOwnedDefaults) {
+  host.without("QIXOLockString");
+  host.start();
+  Control& b = button();
+  HostString caption = b.field<HostString>(Caption), font = b.field<HostString>(TextFont);
+  const size_t blocks = trace().liveBlocks.size();
+  HostString go = host.string("Go"), row = host.string("Row");
+  host.get(b, "Caption");
+  host.setHandle(b, "Caption", go);
+  EXPECT_EQ(host.locks(caption), 0) << "the default caption is given back";
+  host.get(b, "Caption");
+  addRow(b, row);
+  HostString listed = nullptr;
+  host.call("List", [&] { listed = method<ListFn>(b, "List(row As Integer) As String")(b.instance(), 0); });
+  EXPECT_EQ(listed, row);
+  host.destroy(b);
+  EXPECT_EQ(host.locks(font), 0) << "the default font is given back";
+  EXPECT_EQ(host.locks(go), 0);
+  EXPECT_EQ(host.locks(row), 0);
+  EXPECT_EQ(trace().liveBlocks.size(), blocks) << "heap blocks left in the plugin";
+}
+
 // The own setters of the layout properties store the 32-bit value and ask
 // for a redraw; the standard ones are written by the host alone.
 TEST_F(BevelModel, LayoutSettersStoreTheValueAndRedraw) {

@@ -168,6 +168,74 @@ TEST_P(Fallback, MissingEntryPointYieldsTheFallback) {
 INSTANTIATE_TEST_SUITE_P(Wrappers, Fallback, ::testing::ValuesIn(fallbackCases),
                          [](const ::testing::TestParamInfo<FallbackCase>& i) { return std::string(i.param.entry); });
 
+// A host without a lock entry point: the plugin gives back only what it holds,
+// the locks it took and the owned results it was handed, never a lock it could
+// not take; also when the entry point turns up between two locks of a handle.
+struct LockPair {
+  const char* lock;  // the entry point the host lacks
+  std::function<void*(Host&)> handle;  // a handle the plugin is handed
+  std::function<void*(Host&)> owned;   // a result that comes with a lock, if there is one
+  std::function<void(Host&, void*)> take, giveBack;
+  std::function<int(Host&, void*)> count;
+};
+
+const LockPair lockPairs[] = {
+    {"QIXOLockString", [](Host& h) -> void* { return h.string("held"); },
+     [](Host& h) -> void* { return P<HostString (*)()>(h, "PluginDefaultControlCaption")(); },
+     [](Host& h, void* s) { P<void (*)(HostString)>(h, "QIXOLockString")((HostString)s); },
+     [](Host& h, void* s) { P<void (*)(HostString)>(h, "QIXOUnlockString")((HostString)s); },
+     [](Host& h, void* s) { return h.locks(s); }},
+    {"QIXOLockObject", [](Host& h) -> void* { return h.receiver("held"); },
+     [](Host& h) -> void* { return P<HostObject (*)(const char*)>(h, "PluginNewInstance")("OutOfBoundsException"); },
+     [](Host& h, void* o) { P<void (*)(HostObject)>(h, "QIXOLockObject")(o); },
+     [](Host& h, void* o) { P<void (*)(HostObject)>(h, "QIXOUnlockObject")(o); },
+     [](Host& h, void* o) { return h.locks(o); }},
+    {"lockPictureDescription", [](Host& h) -> void* { return h.picture(5, 7, 0); }, nullptr,
+     [](Host& h, void* p) {
+       uint8_t d[24];
+       P<void (*)(HostPicture, void*)>(h, "lockPictureDescription")((HostPicture)p, d);
+     },
+     [](Host& h, void* p) { P<void (*)(HostPicture)>(h, "unlockPictureDescription")((HostPicture)p); },
+     [](Host& h, void* p) { return h.descriptionLocks((HostPicture)p); }},
+};
+
+class WithoutALock : public ::testing::TestWithParam<LockPair> {};
+
+TEST_P(WithoutALock, OnlyWhatWasHeldIsGivenBack) {
+  const LockPair& c = GetParam();
+  Host h(standin::Library::Probe);
+  h.without(c.lock);
+  h.start();
+  const size_t blocks = h.calls().liveBlocks.size();
+  void* a = c.handle(h);
+  c.take(h, a);
+  c.take(h, a);
+  c.giveBack(h, a);
+  c.giveBack(h, a);
+  EXPECT_EQ(c.count(h, a), 0);
+  if (c.owned) {
+    void* o = c.owned(h);
+    ASSERT_NE(o, nullptr);
+    c.take(h, o);
+    c.giveBack(h, o);
+    c.giveBack(h, o);
+    EXPECT_EQ(c.count(h, o), 0) << "the owned result's lock is given back";
+  }
+  void* b = c.handle(h);
+  c.take(h, b);
+  h.restore(c.lock);
+  c.take(h, b);
+  EXPECT_EQ(c.count(h, b), 1);
+  c.giveBack(h, b);
+  c.giveBack(h, b);
+  EXPECT_EQ(c.count(h, b), 0);
+  EXPECT_EQ(h.calls().liveBlocks.size(), blocks) << "nothing is left of what the plugin kept in memory";
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, WithoutALock, ::testing::ValuesIn(lockPairs),
+                         [](const ::testing::TestParamInfo<LockPair>& i) { return std::string(i.param.lock); });
+
 TEST(HostServices, PresentEntryPointsPassArgumentsAndResults) {
   Host h(standin::Library::Probe);
   h.charset = 128;

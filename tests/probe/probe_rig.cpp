@@ -36,6 +36,13 @@ void drawOutside(ControlInstance c, GraphicsContext g) {
   DrawingGraphics graphics(c, g);
   SetPixelV(QIXOGraphicsDC(graphics.get()), b.right, b.top, RGB(255, 0, 0));
 }
+// One pixel at a window point set beforehand, drawn as a paint slot would.
+POINT pixelPoint;
+void setPixelPoint(int32_t x, int32_t y) { pixelPoint = {x, y}; }
+void drawPixel(ControlInstance c, GraphicsContext g) {
+  DrawingGraphics graphics(c, g);
+  SetPixelV(QIXOGraphicsDC(graphics.get()), pixelPoint.x, pixelPoint.y, RGB(255, 0, 0));
+}
 }  // namespace
 
 PROBE("fault.leakPen", &leakPen);
@@ -47,6 +54,8 @@ PROBE("fault.keepOwnGraphics", &keepOwnGraphics);
 PROBE("fault.lockAndKeep", &lockAndKeep);
 PROBE("fault.garbageBoolean", &garbageBoolean);
 PROBE("fault.drawOutside", &drawOutside);
+PROBE("fault.setPixelPoint", &setPixelPoint);
+PROBE("fault.drawPixel", &drawPixel);
 
 // Windows calls made from inside the plugin module, so the interposer's fakes
 // answer them as they would answer the controls.

@@ -2,6 +2,7 @@
 // fault of the probe library must show up as a violation.
 #include "tests/support/fixture.h"
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -131,6 +132,51 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "DisclosureTriangle: the host's part of the control instance written"}),
     [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// The one place a control may draw outside its bounds: a Separator too thin
+// for its line pair draws the second line just beside them, on the row below
+// a horizontal pair or the column right of a vertical one, over the line's
+// extent. Nothing else beside the bounds is allowed, nor to another class.
+struct BesideCase {
+  const char* name;
+  const char* cls;
+  int left, top, width, height;
+  int x, y;  // the pixel drawn, in window coordinates
+  bool allowed;
+};
+
+class RigBesideTheBounds : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(RigBesideTheBounds, OnlyTheSecondLineOfAThinSeparator) {
+  const BesideCase& k = GetParam();
+  Host h(standin::Library::Probe);
+  h.start();
+  Control& c = h.place(k.cls, k.left, k.top, k.width, k.height);
+  replaceSlot(c, [&](BehaviourTable& b) { b.paintOffscreen = h.probe<DrawFault>("fault.drawPixel"); });
+  h.probe<void (*)(int32_t, int32_t)>("fault.setPixelPoint")(k.x, k.y);
+  h.paintOffscreen(c, h.offscreen(100, 80));
+  if (k.allowed)
+    EXPECT_THAT(h.shutdown(), IsEmpty());
+  else
+    EXPECT_THAT(h.shutdown(), ElementsAre(HasSubstr(standin::format("paintOffscreen drew outside its bounds: 1 pixel(s), the first at (%d, %d)", k.x, k.y))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, RigBesideTheBounds,
+    ::testing::Values(BesideCase{"row_below_two_high_first", "Separator", 40, 30, 20, 2, 40, 32, true},
+                      BesideCase{"row_below_two_high_last", "Separator", 40, 30, 20, 2, 59, 32, true},
+                      BesideCase{"row_below_one_high", "Separator", 40, 30, 20, 1, 50, 31, true},
+                      BesideCase{"column_right_two_wide", "Separator", 40, 30, 2, 20, 42, 49, true},
+                      BesideCase{"row_below_past_the_line_end", "Separator", 40, 30, 20, 2, 60, 32, false},
+                      BesideCase{"row_below_before_the_line_start", "Separator", 40, 30, 20, 2, 39, 32, false},
+                      BesideCase{"two_rows_below", "Separator", 40, 30, 20, 2, 40, 33, false},
+                      BesideCase{"row_above", "Separator", 40, 30, 20, 2, 40, 29, false},
+                      BesideCase{"column_right_of_a_horizontal_pair", "Separator", 40, 30, 20, 2, 60, 30, false},
+                      BesideCase{"row_below_three_high", "Separator", 40, 30, 20, 3, 40, 33, false},
+                      BesideCase{"column_right_past_the_line_end", "Separator", 40, 30, 2, 20, 42, 50, false},
+                      BesideCase{"row_below_a_vertical_pair", "Separator", 40, 30, 2, 20, 40, 50, false},
+                      BesideCase{"row_below_another_class", "Placard", 40, 30, 20, 2, 40, 32, false}),
+    [](const ::testing::TestParamInfo<BesideCase>& i) { return std::string(i.param.name); });
 
 TEST(Rig, ACleanRunReportsNothing) {
   Host h(standin::Library::Probe);

@@ -17,28 +17,25 @@ struct LineCase {
 
 class SeparatorLines : public SeparatorTest, public ::testing::WithParamInterface<LineCase> {};
 
+// Bounds too thin for the pair put the highlight line just beside them, the
+// one place a control draws outside its bounds (the host allows exactly that
+// line, and the fixture fails on anything else it reports).
 TEST_P(SeparatorLines, DrawsShadowThenHighlightAcrossTheBounds) {
   const LineCase& c = GetParam();
-  if (c.horizontal ? c.at + 1 >= c.top + c.height : c.at + 1 >= c.left + c.width)
-    GTEST_SKIP() << "UNMENDED FAULT: the highlight line falls outside the bounds, which the host reports";
   Control& s = place("Separator", c.left, c.top, c.width, c.height);
   host.paint(s);
   const COLORREF shadow = sysColor(COLOR_BTNSHADOW), light = sysColor(COLOR_BTNHIGHLIGHT);
   RECT drawn;
   if (c.horizontal) {
-    EXPECT_EQ(checkRuns(host.mainWindow(), {{c.left, c.at, 1, 0, c.width, shadow}}), "");
-    bool lightInside = c.at + 1 < c.top + c.height;
-    if (lightInside) {
-      EXPECT_EQ(checkRuns(host.mainWindow(), {{c.left, c.at + 1, 1, 0, c.width, light}}), "");
-    }
-    drawn = {c.left, c.at, c.left + c.width, c.at + (lightInside ? 2 : 1)};
+    EXPECT_EQ(checkRuns(host.mainWindow(), {{c.left, c.at, 1, 0, c.width, shadow},
+                                            {c.left, c.at + 1, 1, 0, c.width, light}}),
+              "");
+    drawn = {c.left, c.at, c.left + c.width, c.at + 2};
   } else {
-    EXPECT_EQ(checkRuns(host.mainWindow(), {{c.at, c.top, 0, 1, c.height, shadow}}), "");
-    bool lightInside = c.at + 1 < c.left + c.width;
-    if (lightInside) {
-      EXPECT_EQ(checkRuns(host.mainWindow(), {{c.at + 1, c.top, 0, 1, c.height, light}}), "");
-    }
-    drawn = {c.at, c.top, c.at + (lightInside ? 2 : 1), c.top + c.height};
+    EXPECT_EQ(checkRuns(host.mainWindow(), {{c.at, c.top, 0, 1, c.height, shadow},
+                                            {c.at + 1, c.top, 0, 1, c.height, light}}),
+              "");
+    drawn = {c.at, c.top, c.at + 2, c.top + c.height};
   }
   EXPECT_EQ(untouchedOutside(drawn), "");
 }
@@ -48,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"default_64x4", 0, 0, 64, 4, true, 2},
                       LineCase{"height5", 10, 0, 40, 5, true, 2},
                       LineCase{"height2_highlight_below_bounds", 10, 0, 40, 2, true, 1},
+                      LineCase{"height1_highlight_below_bounds", 10, 20, 40, 1, true, 20},
+                      LineCase{"width2_highlight_right_of_bounds", 10, 5, 2, 30, false, 11},
                       LineCase{"one_wider_than_tall", 20, 30, 9, 8, true, 34},
                       LineCase{"square_is_vertical", 20, 30, 8, 8, false, 24},
                       LineCase{"tall", 50, 10, 4, 60, false, 52}),

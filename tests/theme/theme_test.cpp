@@ -195,6 +195,47 @@ TEST_F(ThemeControlsTest, ASecondDestroyReleasesNothing) {
   EXPECT_EQ(trace().themeLoads, trace().themeReleases);
 }
 
+// A create whose load fails, between creates whose loads succeed, with the
+// style on: every theme handle opened is closed once. The failed load empties
+// every entry point, so the handle opened before it must still be closed
+// through the library that opened it: at the next create of its class, or at
+// the destroy of its last instance.
+struct FailedLoadCase {
+  const char* name;
+  const char* themed;  // the class that opens a handle
+  const char* failed;  // the class whose create's load fails
+  const char* steps;   // T create `themed`, F create `failed` with the load failing
+};
+
+class AFailedLoadBetweenGoodOnes : public ThemeControlsTest, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(AFailedLoadBetweenGoodOnes, ClosesEveryHandleOnce) {
+  const FailedLoadCase& c = GetParam();
+  std::vector<Control*> made;
+  for (const char* p = c.steps; *p; ++p) {
+    trace().themeLibraryMissing = *p == 'F';
+    made.push_back(&place(*p == 'F' ? c.failed : c.themed, 10 + 40 * (int)made.size(), 10, 30, 23));
+  }
+  trace().themeLibraryMissing = false;
+  EXPECT_LE(trace().openThemeHandles.size(), 1u) << "the class holds at most one handle";
+  for (Control* m : made) host.destroy(*m);
+  EXPECT_GT(trace().themeHandlesOpened, 0);
+  EXPECT_EQ(trace().themeHandlesClosed, trace().themeHandlesOpened);
+  EXPECT_THAT(trace().openThemeHandles, IsEmpty());
+  EXPECT_EQ(trace().themeLoads, trace().themeReleases);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, AFailedLoadBetweenGoodOnes,
+    ::testing::Values(FailedLoadCase{"BevelButton", "BevelButton", "BevelButton", "TFT"},
+                      FailedLoadCase{"LittleArrows", "LittleArrows", "LittleArrows", "TFT"},
+                      FailedLoadCase{"UpDownArrows", "UpDownArrows", "UpDownArrows", "TFT"},
+                      FailedLoadCase{"LittleArrows_after_UpDownArrows", "LittleArrows", "UpDownArrows", "TFT"},
+                      FailedLoadCase{"BevelButton_then_Separator", "BevelButton", "Separator", "TF"},
+                      FailedLoadCase{"LittleArrows_then_Separator", "LittleArrows", "Separator", "TF"},
+                      FailedLoadCase{"UpDownArrows_then_ChasingArrows", "UpDownArrows", "ChasingArrows", "TF"}),
+    [](const ::testing::TestParamInfo<FailedLoadCase>& i) { return std::string(i.param.name); });
+
 struct MissingEntry {
   const char* name;
   std::function<bool(Theme&, HDC)> fallsBack;
