@@ -28,6 +28,13 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   InflateRect(&I, -1, -1);
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   if (b.themed) {
+    // The parent's background is clipped to the bounds.
+    HRGN keptParent = CreateRectRgn(0, 0, 0, 0);
+    const bool hadParentClip = GetClipRgn(dc, keptParent) == 1;
+    RECT bounded = B;
+    OffsetRect(&bounded, -B.left, -B.top);
+    HRGN parentClip = CreateRectRgn(bounded.left, bounded.top, bounded.right, bounded.bottom);
+    SelectClipRgn(dc, parentClip);
     HWND tab = nullptr;
     for (HWND w = GetParent(b.control); w && !tab; w = GetParent(w)) {
       char className[255] = {};
@@ -35,6 +42,9 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
       if (_stricmp(className, "SysTabControl32") == 0) tab = w;
     }
     DrawThemeParentBackground(b.control, dc, nullptr);
+    SelectClipRgn(dc, hadParentClip ? keptParent : nullptr);
+    DeleteObject(keptParent);
+    DeleteObject(parentClip);
     DrawThemeBackground(b.theme, dc, 1, 1, &I, nullptr);
   } else {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -68,8 +78,10 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   HGDIOBJ keptFont = SelectObject(dc, font);
   TEXTMETRICA metrics = {};
   GetTextMetricsA(dc, &metrics);
+  wchar_t caption[64];
+  const int units = MultiByteToWideChar(CP_UTF8, 0, b.caption, b.length, caption, b.length);
   SIZE size = {};
-  GetTextExtentPoint32W(dc, b.caption, b.length, &size);
+  GetTextExtentPoint32W(dc, caption, units, &size);
   const int x = I.left + (I.right - I.left - size.cx) / 2;
   const int y = I.top + (I.bottom - I.top - metrics.tmAscent - metrics.tmDescent - metrics.tmExternalLeading) / 2;
   RECT textRect;
@@ -78,7 +90,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   const int keptMode = SetBkMode(dc, TRANSPARENT);
   const UINT keptAlign = SetTextAlign(dc, 0);
   const COLORREF keptColor = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  DrawTextW(dc, b.caption, b.length, &textRect, DT_SINGLELINE | DT_NOCLIP);
+  DrawTextW(dc, caption, units, &textRect, DT_SINGLELINE | DT_NOCLIP);
 
   SetTextAlign(dc, keptAlign);
   SetBkMode(dc, keptMode);
