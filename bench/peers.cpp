@@ -18,6 +18,29 @@ void polyline(HDC dc, int L, int T, const POINT (&p)[3]) {
   LineTo(dc, L + p[2].x, T + p[2].y);
 }
 
+// A clip to `r` in device coordinates (the redraw context's origin is the
+// control's corner, B's top left), with the context's own clip kept.
+struct Clip {
+  HRGN kept, clip;
+  bool hadClip;
+};
+
+Clip clipTo(HDC dc, RECT r, const RECT& B) {
+  OffsetRect(&r, -B.left, -B.top);
+  Clip c;
+  c.kept = CreateRectRgn(0, 0, 0, 0);
+  c.hadClip = GetClipRgn(dc, c.kept) == 1;
+  c.clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  SelectClipRgn(dc, c.clip);
+  return c;
+}
+
+void unclip(HDC dc, const Clip& c) {
+  SelectClipRgn(dc, c.hadClip ? c.kept : nullptr);
+  DeleteObject(c.kept);
+  DeleteObject(c.clip);
+}
+
 }  // namespace
 
 // At rest, enabled, no icon, no menu, the caption centred in "MS Sans Serif".
@@ -29,12 +52,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   if (b.themed) {
     // The parent's background is clipped to the bounds.
-    HRGN keptParent = CreateRectRgn(0, 0, 0, 0);
-    const bool hadParentClip = GetClipRgn(dc, keptParent) == 1;
-    RECT bounded = B;
-    OffsetRect(&bounded, -B.left, -B.top);
-    HRGN parentClip = CreateRectRgn(bounded.left, bounded.top, bounded.right, bounded.bottom);
-    SelectClipRgn(dc, parentClip);
+    const Clip bounded = clipTo(dc, B, B);
     HWND tab = nullptr;
     for (HWND w = GetParent(b.control); w && !tab; w = GetParent(w)) {
       char className[255] = {};
@@ -42,9 +60,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
       if (_stricmp(className, "SysTabControl32") == 0) tab = w;
     }
     DrawThemeParentBackground(b.control, dc, nullptr);
-    SelectClipRgn(dc, hadParentClip ? keptParent : nullptr);
-    DeleteObject(keptParent);
-    DeleteObject(parentClip);
+    unclip(dc, bounded);
     DrawThemeBackground(b.theme, dc, 1, 1, &I, nullptr);
   } else {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -67,12 +83,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
     FillRect(dc, &I, face);
   }
 
-  HRGN kept = CreateRectRgn(0, 0, 0, 0);
-  const bool hadClip = GetClipRgn(dc, kept) == 1;
-  RECT clipRect = I;
-  OffsetRect(&clipRect, -B.left, -B.top);
-  HRGN clip = CreateRectRgn(clipRect.left, clipRect.top, clipRect.right, clipRect.bottom);
-  SelectClipRgn(dc, clip);
+  const Clip faceClip = clipTo(dc, I, B);
 
   HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
   HGDIOBJ keptFont = SelectObject(dc, font);
@@ -95,9 +106,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   SetTextAlign(dc, keptAlign);
   SetBkMode(dc, keptMode);
   SetTextColor(dc, keptColor);
-  SelectClipRgn(dc, hadClip ? kept : nullptr);
-  DeleteObject(kept);
-  DeleteObject(clip);
+  unclip(dc, faceClip);
   DeleteObject(face);
   SelectObject(dc, keptFont);
   DeleteObject(font);
