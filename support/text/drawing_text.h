@@ -49,7 +49,7 @@ class DrawingText {
   // can be given back at once.
   void read(const char* bytes, uint32_t length, uint32_t encoding);
   void keep(const char* bytes, uint32_t length, uint32_t encoding);
-  // Converts the kept text: to UTF-16 units when `wide`, otherwise to the
+  // Converts the text: to UTF-16 units when `wide`, otherwise to the
   // system encoding. The Windows calls are those of toUTF16 and
   // toSystemEncoding, except that UTF-8 text is converted by one
   // MultiByteToWideChar straight into room for as many units as it has bytes
