@@ -76,7 +76,7 @@ struct BareBevel {
   bool themed;        // the toolbar button with the parent background
   HANDLE theme;       // "Toolbar"
   HWND control;       // the control's window, for the parent background
-  const wchar_t* caption;
+  const char* caption;  // UTF-8, as the host hands it over
   int length;
 };
 void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b);
@@ -106,8 +106,13 @@ struct Comparison {
   std::string subject, peer;  // benchmark names
   double goal = 0;            // 0: no goal, a figure to report
   std::string note;
+  // Against a Windows control: the benchmark of the bare calls of the same
+  // drawing, measured against that control in the same run and shown beside.
+  std::string bare;
   // Filled in by the run.
   double ratio = 0;
+  double bareRatio = 0;       // the bare calls against the peer; 0 when not measured
+  bool allocates = false;     // the subject's redraw called the heap: the line fails
   double spread = 0;          // coefficient of variation of the ratio over the repetitions
   double subjectNs = 0, peerNs = 0;
   bool measured = false;
@@ -119,6 +124,12 @@ struct CallCount {
   std::string subject;
   std::map<std::string, int> windowsCalls;  // per redraw
   std::map<std::string, int> hostCalls;     // per redraw
+  std::map<std::string, long> heapCalls;    // per redraw: msvcrt malloc, calloc, realloc and free
+  long heap() const {
+    long n = 0;
+    for (auto& kv : heapCalls) n += kv.second;
+    return n;
+  }
   std::vector<std::string> unnamed;         // Windows calls its description does not name
 };
 
@@ -129,6 +140,7 @@ struct Results {
   std::vector<std::string> notes;
   std::map<std::string, double> serverTrips;  // wineserver requests per redraw, by pass and key
   long dllBytes = 0;
+  std::string loadAverage;  // the machine's, as the run started
 };
 
 void printTable(const Results& r);

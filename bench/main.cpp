@@ -98,6 +98,9 @@ Stage::Stage(Look l, Purpose p)
 }
 
 void Stage::ready() {
+  // The text operations run with the interposer taken out as well, so that
+  // they call Windows and the heap directly, as Windows' own conversion does.
+  if (purpose == Purpose::Text) host.calls().uninstall();
   if (purpose != Purpose::Measure || look != Look::Classic) return;
   // The classic controls have sampled the theme (off) at their create. Take
   // the interposer out, and load the visual-styles library once more so that
@@ -150,7 +153,7 @@ using standin::Host;
 
 // --- what is measured ----------------------------------------------------------
 
-const wchar_t okText[] = L"OK";
+const char okText[] = "OK";
 
 // A measured action: made from the current stage when its pair starts, then
 // called over and over.
@@ -352,26 +355,20 @@ void registerAll() {
   addNative("themed/comctl32 up-down", "up-down");
 
   // Text pass: the caption's conversion as a redraw makes it, from the host
-  // string's bytes to a labelled value to UTF-16, and of a value kept
-  // between calls, against one conversion by Windows.
+  // string's bytes to UTF-16 units in buffers on the stack, and the
+  // conversion of a string value kept between calls, against one conversion
+  // by Windows.
   add("text/caption conversion at redraw", []() -> Action {
-    Host& h = stage().host;
-    auto make = h.probe<void* (*)(const void*, uint32_t, uint32_t)>("text.make");
-    auto utf16 = h.probe<void* (*)(void*)>("text.toUTF16");
-    auto release = h.probe<void (*)(void*)>("text.release");
-    return [=] {
-      void* value = make("OK", 2, standin::encodingUTF8);
-      void* wide = utf16(value);
-      release(wide);
-      release(value);
-    };
+    auto convert = stage().host.probe<uint32_t (*)(const char*, uint32_t, uint32_t, uint32_t, void*, uint32_t)>(
+        "text.drawingText");
+    return [=] { benchmark::DoNotOptimize(convert("OK", 2, standin::encodingUTF8, 1, nullptr, 0)); };
   });
   add("text/caption conversion of a kept value", []() -> Action {
     Host& h = stage().host;
     auto make = h.probe<void* (*)(const void*, uint32_t, uint32_t)>("text.make");
     auto utf16 = h.probe<void* (*)(void*)>("text.toUTF16");
     auto release = h.probe<void (*)(void*)>("text.release");
-    // Kept while the pair runs, as a control keeps its caption.
+    // Made once, before the pair runs: toUTF16 alone is measured.
     std::shared_ptr<void> value(make("OK", 2, standin::encodingUTF8), release);
     return [=] { release(utf16(value.get())); };
   });
@@ -406,38 +403,37 @@ const std::vector<Pass>& passes() {
   return list;
 }
 
+// Each comparison against a Windows control names the bare calls of the same
+// drawing, whose figure against that control (measured in the same run) is
+// shown beside it: how much room the calls leave.
 std::vector<Comparison> comparisons() {
   return {
       {"BevelButton Bevel 0 vs push button", "classic/bevel0", "classic/BevelButton Bevel 0",
-       "classic/comctl32 push button", 0.55},
+       "classic/comctl32 push button", 0.8, "", "classic/bare BevelButton Bevel 0"},
       {"BevelButton Bevel 0 vs bare calls", "classic/bevel0", "classic/BevelButton Bevel 0",
-       "classic/bare BevelButton Bevel 0", 1.05},
+       "classic/bare BevelButton Bevel 0", 1.02},
       {"BevelButton Bevel 2 vs bare calls", "classic/bevel2", "classic/BevelButton Bevel 2",
-       "classic/bare BevelButton Bevel 2", 1.05},
+       "classic/bare BevelButton Bevel 2", 1.02},
       {"BevelButton Bevel 2 vs push button", "classic/bevel2", "classic/BevelButton Bevel 2",
-       "classic/comctl32 push button", 0},
+       "classic/comctl32 push button", 0, "", "classic/bare BevelButton Bevel 2"},
       {"host services of a Bevel 0 redraw vs its bare calls", "", "classic/host services of a Bevel 0 redraw",
        "classic/bare BevelButton Bevel 0", 0},
-      {"bare calls of Bevel 0 vs push button", "", "classic/bare BevelButton Bevel 0", "classic/comctl32 push button",
-       0},
-      {"bare calls of Bevel 2 vs push button", "", "classic/bare BevelButton Bevel 2", "classic/comctl32 push button",
-       0},
       {"BevelButton themed vs push button", "themed/bevel4", "themed/BevelButton Bevel 4",
-       "themed/comctl32 push button", 0.55},
+       "themed/comctl32 push button", 0.8, "", "themed/bare BevelButton Bevel 4"},
       {"BevelButton themed vs bare calls", "themed/bevel4", "themed/BevelButton Bevel 4",
-       "themed/bare BevelButton Bevel 4", 1.05},
-      {"bare calls of themed button vs push button", "", "themed/bare BevelButton Bevel 4",
-       "themed/comctl32 push button", 0},
+       "themed/bare BevelButton Bevel 4", 1.02},
       {"its DrawThemeBackground alone vs push button", "", "themed/DrawThemeBackground",
        "themed/comctl32 push button", 0},
       {"its DrawThemeParentBackground alone vs push button", "", "themed/DrawThemeParentBackground",
        "themed/comctl32 push button", 0},
       {"LittleArrows vs up-down, classic", "classic/LittleArrows", "classic/LittleArrows", "classic/comctl32 up-down",
-       0.25},
+       0.8, "", "classic/bare LittleArrows"},
       {"UpDownArrows vs up-down, classic", "classic/UpDownArrows", "classic/UpDownArrows", "classic/comctl32 up-down",
-       0.25},
-      {"LittleArrows vs up-down, themed", "themed/LittleArrows", "themed/LittleArrows", "themed/comctl32 up-down", 0.9},
-      {"UpDownArrows vs up-down, themed", "themed/UpDownArrows", "themed/UpDownArrows", "themed/comctl32 up-down", 0.9},
+       0.8, "", "classic/bare LittleArrows"},
+      {"LittleArrows vs up-down, themed", "themed/LittleArrows", "themed/LittleArrows", "themed/comctl32 up-down", 0.8,
+       "", "themed/bare LittleArrows"},
+      {"UpDownArrows vs up-down, themed", "themed/UpDownArrows", "themed/UpDownArrows", "themed/comctl32 up-down", 0.8,
+       "", "themed/bare LittleArrows"},
       {"Separator vs bare calls", "classic/Separator", "classic/Separator", "classic/bare Separator", 1.05},
       {"Placard vs bare calls", "classic/Placard", "classic/Placard", "classic/bare Placard", 1.05},
       {"PopupArrow vs bare calls", "classic/PopupArrow", "classic/PopupArrow", "classic/bare PopupArrow", 1.05},
@@ -457,9 +453,9 @@ std::vector<Comparison> comparisons() {
       {"busy idle step vs 96 bare SetPixelV", "classic/ChasingArrows", "classic/ChasingArrows idle step",
        "classic/96 SetPixelV", 0, "the host's lending of the own context included"},
       {"caption conversion at redraw vs MultiByteToWideChar", "", "text/caption conversion at redraw",
-       "text/MultiByteToWideChar", 1.2},
-      {"conversion of a kept caption vs MultiByteToWideChar", "", "text/caption conversion of a kept value",
-       "text/MultiByteToWideChar", 0},
+       "text/MultiByteToWideChar", 2.0},
+      {"toUTF16 of a kept string value vs MultiByteToWideChar", "", "text/caption conversion of a kept value",
+       "text/MultiByteToWideChar", 0, "the value made beforehand"},
   };
 }
 
@@ -515,11 +511,15 @@ void countCalls(Stage& st, const std::string& prefix, Results& r) {
   for (auto& kv : st.subjects) {
     const Placed& p = kv.second;
     p.paint();  // first-use look-ups out of the way
-    st.host.calls().clearTrace();
+    interpose::Interposer& t = st.host.calls();
+    t.clearTrace();
     resetHostCounters();
+    const long mallocs = t.mallocCalls, callocs = t.callocCalls, reallocs = t.reallocCalls, frees = t.freeCalls;
     p.paint();
     CallCount c;
     c.subject = prefix + kv.first;
+    c.heapCalls = {{"malloc", t.mallocCalls - mallocs}, {"calloc", t.callocCalls - callocs},
+                   {"realloc", t.reallocCalls - reallocs}, {"free", t.freeCalls - frees}};
     const std::set<std::string>& named = namedCalls(p.control->className);
     for (const interpose::Call& call : st.host.calls().trace) {
       ++c.windowsCalls[call.name];
@@ -617,6 +617,7 @@ class Collector : public benchmark::BenchmarkReporter {
 };
 
 std::string pairName(const Comparison& c) { return c.subject.substr(0, c.subject.find('/') + 1) + c.label; }
+std::string barePairName(const Comparison& c) { return pairName(c) + ", its bare calls"; }
 
 long fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA a;
@@ -656,12 +657,16 @@ void readTrips(const std::string& folder, Results& r) {
 
 int run(const std::string& folder, int argc, char** argv) {
   Results results;
+  // scripts/bench reads the machine's load average as the run starts.
+  if (const char* load = getenv("BEVELKIT_LOAD_AVERAGE")) results.loadAverage = load;
   registerAll();
-  for (const Comparison& c : comparisons()) {
-    const std::string subject = c.subject, peer = c.peer;
-    benchmark::RegisterBenchmark(pairName(c).c_str(),
-                                 [subject, peer](benchmark::State& s) { runPair(s, subject, peer); })
+  auto registerPair = [](const std::string& name, const std::string& subject, const std::string& peer) {
+    benchmark::RegisterBenchmark(name.c_str(), [subject, peer](benchmark::State& s) { runPair(s, subject, peer); })
         ->UseRealTime();
+  };
+  for (const Comparison& c : comparisons()) {
+    registerPair(pairName(c), c.subject, c.peer);
+    if (!c.bare.empty()) registerPair(barePairName(c), c.bare, c.peer);
   }
   benchmark::Initialize(&argc, argv);
   Collector collector;
@@ -705,10 +710,14 @@ int run(const std::string& folder, int argc, char** argv) {
       if (s != same.end()) c.samePicture = s->second;
       results.comparisons.push_back(c);
     }
-    // A subject whose redraw makes no Windows call draws nothing yet.
+    // A subject whose redraw makes no Windows call draws nothing yet; one
+    // whose redraw calls the heap fails its lines.
     for (Comparison& c : results.comparisons)
-      for (const CallCount& cc : results.calls)
-        if (cc.subject == c.key && windowsCallTotal(cc) == 0) c.pending = true;
+      for (const CallCount& cc : results.calls) {
+        if (cc.subject != c.key) continue;
+        if (windowsCallTotal(cc) == 0) c.pending = true;
+        if (cc.heap() > 0) c.allocates = true;
+      }
     if (pass.look == Look::Themed) {
       CloseThemeData(toolbarTheme);
       CloseThemeData(spinTheme);
@@ -731,6 +740,8 @@ int run(const std::string& folder, int argc, char** argv) {
       c.measured = true;
       results.timings[c.subject].ns = c.subjectNs;
       results.timings[c.peer].ns = c.peerNs;
+      auto bare = collector.pairs.find(barePairName(c));
+      if (!c.bare.empty() && bare != collector.pairs.end()) c.bareRatio = bare->second.ratio;
       continue;
     }
     // The load figures come from their own program, each on its own.

@@ -18,6 +18,29 @@ void polyline(HDC dc, int L, int T, const POINT (&p)[3]) {
   LineTo(dc, L + p[2].x, T + p[2].y);
 }
 
+// A clip to `r` in device coordinates (the redraw context's origin is the
+// control's corner, B's top left), with the context's own clip kept.
+struct Clip {
+  HRGN kept, clip;
+  bool hadClip;
+};
+
+Clip clipTo(HDC dc, RECT r, const RECT& B) {
+  OffsetRect(&r, -B.left, -B.top);
+  Clip c;
+  c.kept = CreateRectRgn(0, 0, 0, 0);
+  c.hadClip = GetClipRgn(dc, c.kept) == 1;
+  c.clip = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  SelectClipRgn(dc, c.clip);
+  return c;
+}
+
+void unclip(HDC dc, const Clip& c) {
+  SelectClipRgn(dc, c.hadClip ? c.kept : nullptr);
+  DeleteObject(c.kept);
+  DeleteObject(c.clip);
+}
+
 }  // namespace
 
 // At rest, enabled, no icon, no menu, the caption centred in "MS Sans Serif".
@@ -28,6 +51,8 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   InflateRect(&I, -1, -1);
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   if (b.themed) {
+    // The parent's background is clipped to the bounds.
+    const Clip bounded = clipTo(dc, B, B);
     HWND tab = nullptr;
     for (HWND w = GetParent(b.control); w && !tab; w = GetParent(w)) {
       char className[255] = {};
@@ -35,6 +60,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
       if (_stricmp(className, "SysTabControl32") == 0) tab = w;
     }
     DrawThemeParentBackground(b.control, dc, nullptr);
+    unclip(dc, bounded);
     DrawThemeBackground(b.theme, dc, 1, 1, &I, nullptr);
   } else {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -57,19 +83,16 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
     FillRect(dc, &I, face);
   }
 
-  HRGN kept = CreateRectRgn(0, 0, 0, 0);
-  const bool hadClip = GetClipRgn(dc, kept) == 1;
-  RECT clipRect = I;
-  OffsetRect(&clipRect, -B.left, -B.top);
-  HRGN clip = CreateRectRgn(clipRect.left, clipRect.top, clipRect.right, clipRect.bottom);
-  SelectClipRgn(dc, clip);
+  const Clip faceClip = clipTo(dc, I, B);
 
   HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
   HGDIOBJ keptFont = SelectObject(dc, font);
   TEXTMETRICA metrics = {};
   GetTextMetricsA(dc, &metrics);
+  wchar_t caption[64];
+  const int units = MultiByteToWideChar(CP_UTF8, 0, b.caption, b.length, caption, b.length);
   SIZE size = {};
-  GetTextExtentPoint32W(dc, b.caption, b.length, &size);
+  GetTextExtentPoint32W(dc, caption, units, &size);
   const int x = I.left + (I.right - I.left - size.cx) / 2;
   const int y = I.top + (I.bottom - I.top - metrics.tmAscent - metrics.tmDescent - metrics.tmExternalLeading) / 2;
   RECT textRect;
@@ -78,14 +101,12 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
   const int keptMode = SetBkMode(dc, TRANSPARENT);
   const UINT keptAlign = SetTextAlign(dc, 0);
   const COLORREF keptColor = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  DrawTextW(dc, b.caption, b.length, &textRect, DT_SINGLELINE | DT_NOCLIP);
+  DrawTextW(dc, caption, units, &textRect, DT_SINGLELINE | DT_NOCLIP);
 
   SetTextAlign(dc, keptAlign);
   SetBkMode(dc, keptMode);
   SetTextColor(dc, keptColor);
-  SelectClipRgn(dc, hadClip ? kept : nullptr);
-  DeleteObject(kept);
-  DeleteObject(clip);
+  unclip(dc, faceClip);
   DeleteObject(face);
   SelectObject(dc, keptFont);
   DeleteObject(font);

@@ -18,6 +18,7 @@ enum class Verdict { Met, Missed, Pending, Figure, NotMeasured };
 Verdict verdictOf(const Comparison& c) {
   if (c.pending) return Verdict::Pending;
   if (!c.measured) return Verdict::NotMeasured;
+  if (c.allocates) return Verdict::Missed;  // whatever its figure: a redraw allocates nothing
   if (c.goal <= 0) return Verdict::Figure;
   return c.ratio <= c.goal ? Verdict::Met : Verdict::Missed;
 }
@@ -47,15 +48,16 @@ struct Bar {
   std::string label;
   double ratio, goal;
   Verdict verdict;
+  double bareRatio;  // the bare calls against the same Windows control; 0: none
 };
 
 std::vector<Bar> barsOf(const Results& r) {
   std::vector<Bar> bars;
   for (const Comparison& c : r.comparisons)
-    if (c.measured) bars.push_back({c.label, c.ratio, c.goal, verdictOf(c)});
+    if (c.measured) bars.push_back({c.label, c.ratio, c.goal, verdictOf(c), c.bareRatio});
   if (r.dllBytes) {
     double ratio = r.dllBytes / dllGoalBytes;
-    bars.push_back({"shipped DLL size / 64 KB", ratio, 1.0, ratio <= 1.0 ? Verdict::Met : Verdict::Missed});
+    bars.push_back({"shipped DLL size / 64 KB", ratio, 1.0, ratio <= 1.0 ? Verdict::Met : Verdict::Missed, 0});
   }
   return bars;
 }
@@ -63,29 +65,35 @@ std::vector<Bar> barsOf(const Results& r) {
 }  // namespace
 
 void printTable(const Results& r) {
-  printf("\n%-54s %10s %10s %8s %6s %6s  %s\n", "ratio (subject and peer measured in turns)", "subject us",
-         "peer us", "ratio", "+-cv", "goal", "result");
+  if (!r.loadAverage.empty()) printf("\nload average at the start of the run: %s\n", r.loadAverage.c_str());
+  printf("\n%-54s %10s %10s %8s %6s %6s %7s  %s\n", "ratio (subject and peer measured in turns)", "subject us",
+         "peer us", "ratio", "+-cv", "goal", "bare", "result");
   for (const Comparison& c : r.comparisons) {
     Verdict v = verdictOf(c);
     char goal[16] = "-";
     if (c.goal > 0) snprintf(goal, sizeof goal, "%.2f", c.goal);
+    // Against a Windows control: the bare calls' own figure against it.
+    char bare[16] = "-";
+    if (c.bareRatio > 0) snprintf(bare, sizeof bare, "%.3fx", c.bareRatio);
     std::string extra;
-    if (c.samePicture == 0) extra = ", peer draws a different picture";
+    if (c.allocates) extra = ", its redraw calls the heap";
+    if (c.samePicture == 0) extra += ", peer draws a different picture";
     if (!c.note.empty()) extra += " (" + c.note + ")";
     if (v == Verdict::Pending) {
-      printf("%-54s %10s %10s %8s %6s %6s  pending: the control draws nothing yet\n", c.label.c_str(), "-", "-",
-             "-", "-", goal);
+      printf("%-54s %10s %10s %8s %6s %6s %7s  pending: the control draws nothing yet\n", c.label.c_str(), "-",
+             "-", "-", "-", goal, "-");
       continue;
     }
-    printf("%-54s %10.2f %10.2f %7.3fx %5.1f%% %6s  %s%s\n", c.label.c_str(), c.subjectNs / 1000, c.peerNs / 1000,
-           c.ratio, c.spread * 100, goal, verdictName(v), extra.c_str());
+    printf("%-54s %10.2f %10.2f %7.3fx %5.1f%% %6s %7s  %s%s\n", c.label.c_str(), c.subjectNs / 1000,
+           c.peerNs / 1000, c.ratio, c.spread * 100, goal, bare, verdictName(v), extra.c_str());
   }
   if (r.dllBytes)
-    printf("%-54s %9.1fK %10s %8s %6s %5.0fK  %s\n", "shipped DLL size (build/bevelkit.dll)", r.dllBytes / 1024.0,
-           "-", "-", "-", dllGoalBytes / 1024, r.dllBytes <= dllGoalBytes ? "met" : "MISSED");
+    printf("%-54s %9.1fK %10s %8s %6s %5.0fK %7s  %s\n", "shipped DLL size (build/bevelkit.dll)",
+           r.dllBytes / 1024.0, "-", "-", "-", dllGoalBytes / 1024, "-", r.dllBytes <= dllGoalBytes ? "met" : "MISSED");
+  printf("(bare: the bare calls of the same drawing against the same Windows control, in the same run)\n");
 
-  printf("\nCalls per redraw: Windows calls (interposer), host services (counted at the resolver), wineserver\n"
-         "requests (Wine's server trace):\n");
+  printf("\nCalls per redraw: Windows calls (interposer), heap calls (msvcrt malloc, calloc, realloc and free;\n"
+         "goal 0), host services (counted at the resolver), wineserver requests (Wine's server trace):\n");
   for (const CallCount& c : r.calls) {
     int windows = 0, host = 0;
     for (auto& kv : c.windowsCalls) windows += kv.second;
@@ -95,13 +103,17 @@ void printTable(const Results& r) {
     auto trips = r.serverTrips.find(c.subject);
     char server[32] = "  ? server";
     if (trips != r.serverTrips.end()) snprintf(server, sizeof server, "%5.1f server", trips->second);
-    printf("  %-28s %3d Windows %3d host %s%s%s\n", c.subject.c_str(), windows, host, server,
-           unnamed.empty() ? "" : "; not in its drawing's call list: ", unnamed.c_str());
+    std::string heap;
+    for (auto& kv : c.heapCalls)
+      if (kv.second) heap += (heap.empty() ? "" : ", ") + std::to_string(kv.second) + " " + kv.first;
+    printf("  %-28s %3d Windows %3ld heap %3d host %s  %s%s%s%s\n", c.subject.c_str(), windows, c.heap(), host, server,
+           c.heap() ? "MISSED: the redraw calls the heap (" : "met", heap.c_str(), c.heap() ? ")" : "",
+           unnamed.empty() ? "" : ("; not in its drawing's call list: " + unnamed).c_str());
   }
   for (auto& kv : r.serverTrips)
     if (kv.first.find("comctl32") != std::string::npos || kv.first.find("push button") != std::string::npos ||
         kv.first.find("up-down") != std::string::npos)
-      printf("  %-28s                     %5.1f server\n", kv.first.c_str(), kv.second);
+      printf("  %-28s                              %5.1f server\n", kv.first.c_str(), kv.second);
   for (const std::string& n : r.notes) printf("note: %s\n", n.c_str());
 }
 
@@ -111,7 +123,7 @@ bool writeJson(const Results& r, const std::string& path) {
     fprintf(stderr, "bench: cannot write %s\n", path.c_str());
     return false;
   }
-  fprintf(f, "{\n  \"timings_ns\": {\n");
+  fprintf(f, "{\n  \"load_average\": \"%s\",\n  \"timings_ns\": {\n", escaped(r.loadAverage).c_str());
   size_t i = 0;
   for (auto& kv : r.timings)
     fprintf(f, "    \"%s\": %.1f%s\n", escaped(kv.first).c_str(), kv.second.ns, ++i < r.timings.size() ? "," : "");
@@ -129,6 +141,8 @@ bool writeJson(const Results& r, const std::string& path) {
       fprintf(f, "\"goal\": %.2f, ", c.goal);
     else
       fprintf(f, "\"goal\": null, ");
+    if (c.bareRatio > 0) fprintf(f, "\"bare_calls_ratio\": %.4f, ", c.bareRatio);
+    if (!c.key.empty()) fprintf(f, "\"redraw_calls_heap\": %s, ", c.allocates ? "true" : "false");
     fprintf(f, "\"result\": \"%s\"", verdictName(verdictOf(c)));
     if (c.samePicture >= 0) fprintf(f, ", \"peer_draws_same_picture\": %s", c.samePicture ? "true" : "false");
     if (!c.note.empty()) fprintf(f, ", \"note\": \"%s\"", escaped(c.note).c_str());
@@ -147,6 +161,10 @@ bool writeJson(const Results& r, const std::string& path) {
     j = 0;
     for (auto& kv : c.hostCalls)
       fprintf(f, "\"%s\": %d%s", kv.first.c_str(), kv.second, ++j < c.hostCalls.size() ? ", " : "");
+    fprintf(f, "}, \"heap\": {");
+    j = 0;
+    for (auto& kv : c.heapCalls)
+      fprintf(f, "\"%s\": %ld%s", kv.first.c_str(), kv.second, ++j < c.heapCalls.size() ? ", " : "");
     fprintf(f, "}, \"wineserver_requests\": ");
     auto trips = r.serverTrips.find(c.subject);
     if (trips != r.serverTrips.end())
@@ -168,12 +186,14 @@ bool writeJson(const Results& r, const std::string& path) {
 
 // One horizontal bar per figure on a common scale, the goal a black mark
 // across the bar's row; green met, red missed, grey a figure without a goal.
-// The scale stops at 2x so that one far-off figure does not flatten the rest:
-// a longer bar runs to the edge, broken, with its value beside it.
+// Against a Windows control, a thin dark bar under it is the bare calls'
+// figure against the same control. The scale stops at 2x so that one far-off
+// figure does not flatten the rest: a longer bar runs to the edge, broken,
+// with its value beside it.
 bool writeChart(const Results& r, const std::string& path) {
   const std::vector<Bar> bars = barsOf(r);
   const int labelWidth = 360, plotWidth = 520, rowHeight = 22, top = 54, bottomMargin = 36;
-  const int width = labelWidth + plotWidth + 90, height = top + rowHeight * (int)bars.size() + bottomMargin;
+  const int width = labelWidth + plotWidth + 170, height = top + rowHeight * (int)bars.size() + bottomMargin;
   double scale = 1.25;
   for (const Bar& b : bars) scale = std::max(scale, std::min(2.0, std::max(b.ratio, b.goal) * 1.08));
   scale = std::ceil(scale * 4) / 4;  // whole quarters
@@ -211,8 +231,11 @@ bool writeChart(const Results& r, const std::string& path) {
   text(12, 8, width, 28, "Bevelkit: ratios against peers measured in the same run (lower is better; | is the goal)",
        DT_LEFT, RGB(30, 30, 30));
   SelectObject(dc, font);
-  text(12, 26, width - 12, 42, "green: goal met     red: goal missed     grey: a figure without a goal", DT_LEFT,
-       RGB(90, 90, 90));
+  std::string legend =
+      "green: goal met    red: goal missed    grey: a figure without a goal    thin: the bare calls vs the same "
+      "Windows control";
+  if (!r.loadAverage.empty()) legend += "    load average at start: " + r.loadAverage;
+  text(12, 26, width - 12, 42, legend, DT_LEFT, RGB(90, 90, 90));
   SelectObject(dc, font);
   // Grid: a line per quarter, labelled per half.
   for (int q = 0; q <= (int)std::lround(scale * 4); ++q) {
@@ -239,10 +262,15 @@ bool writeChart(const Results& r, const std::string& path) {
       const int x = xOf(b.goal);
       fill(x - 1, y + 1, x + 2, y + rowHeight - 1, RGB(0, 0, 0));
     }
-    char value[24];
-    snprintf(value, sizeof value, "%.2fx", b.ratio);
-    const int at = std::max(end, b.goal > 0 ? xOf(b.goal) + 2 : 0) + 4;
-    text(at, y, at + 80, y + rowHeight, value, DT_LEFT, RGB(30, 30, 30));
+    if (b.bareRatio > 0) fill(labelWidth, y + rowHeight - 7, std::max(xOf(b.bareRatio), labelWidth + 1),
+                              y + rowHeight - 4, RGB(40, 40, 40));
+    char value[48];
+    if (b.bareRatio > 0)
+      snprintf(value, sizeof value, "%.2fx (bare %.2fx)", b.ratio, b.bareRatio);
+    else
+      snprintf(value, sizeof value, "%.2fx", b.ratio);
+    const int at = std::max(std::max(end, xOf(b.bareRatio)), b.goal > 0 ? xOf(b.goal) + 2 : 0) + 4;
+    text(at, y, at + 160, y + rowHeight, value, DT_LEFT, RGB(30, 30, 30));
   }
   GdiFlush();
 

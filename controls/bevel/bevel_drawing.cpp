@@ -1,6 +1,7 @@
 // BevelButton drawing: the classic frame and rings or the themed toolbar
 // button, the face, the icon, the caption in its font, the focus rectangle and
-// the menu arrow, all from the instance data at each call.
+// the menu arrow, all from the instance data at each call. Nothing is kept
+// between calls: the caption is converted for drawing in buffers on the stack.
 #include <windows.h>
 
 #include <cstdint>
@@ -9,11 +10,12 @@
 #include "controls/small/popup_arrow.h"
 #include "plugin/host_services.h"
 #include "support/gdi/gdi_kit.h"
-#include "support/text/text_encoding.h"
+#include "support/text/drawing_text.h"
+#include "support/text/text_bytes.h"
 
-using TextEncodingUtil::compare;
-using TextEncodingUtil::toSystemEncoding;
-using TextEncodingUtil::toUTF16;
+using TextEncodingUtil::compareBytes;
+using TextEncodingUtil::DrawingText;
+using TextEncodingUtil::ScratchBuffer;
 
 bool onWindowsNT() {
   static int nt = -1;  // read once, kept for the life of the process
@@ -34,6 +36,13 @@ QIXOstring textValue(const char* text) {
 namespace {
 
 constexpr int toolbarButtonPart = 1;
+
+// Positions are worked out in 64 bits and cut to the 32 or 16 bits that the
+// rectangles hold, so that no property value can overflow the arithmetic.
+inline int32_t to32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
+inline int16_t to16(int64_t v) { return (int16_t)(uint16_t)(uint64_t)v; }
+
+inline bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // Where each IconAlign puts the icon on each axis: centred, or against the
 // near edge (left, top) or the far one (right, bottom), IconDX and IconDY in.
@@ -57,13 +66,21 @@ void normaliseBevel(BevelData& d) {
   }
 }
 
-// The caption with any project constant resolved, labelled with its encoding.
-QIXOstring captionValue(HostString caption) {
-  HostString text = PluginInterpretConstantValue(caption);
-  QIXOstring value = textValue(hostStringText(text));
-  if (!value.empty()) value.setEncoding(QIXOGetStringEncoding(text));
+// The caption's bytes, with any project constant resolved, and their encoding
+// (asked for only when there is text); the host string is given back at once.
+// Without a constant the host answers the caption itself, which the button
+// holds locked: its bytes are read where they are. A constant's text is a
+// string of its own, which may go with the unlock: its bytes are copied.
+void readCaption(DrawingText& caption, HostString captionProperty) {
+  HostString text = PluginInterpretConstantValue(captionProperty);
+  const char* bytes = hostStringText(text);
+  const uint32_t length = cstrLength(bytes);
+  const uint32_t encoding = length ? QIXOGetStringEncoding(text) : encodingNone;
+  if (text == captionProperty)
+    caption.read(bytes, length, encoding);
+  else
+    caption.keep(bytes, length, encoding);
   QIXOUnlockString(text);
-  return value;
 }
 
 struct FontAlias {
@@ -76,19 +93,46 @@ const FontAlias fontAliases[] = {
     {"Helvetica", "Arial"},      {"Osaka", "MS UI Gothic"},
 };
 
-// The face for `TextFont`: the first alias whose name equals it, ASCII letters
-// matching without regard to case; otherwise the name itself.
+inline const uint8_t* unsignedBytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+// The face for `TextFont`: the first alias whose name equals it, compared as
+// two US-ASCII values are (ASCII letters without regard to case); otherwise
+// the name itself.
 const char* faceFor(HostString textFont) {
   const char* name = hostStringText(textFont);
-  QIXOstring wanted = textValue(name);
-  wanted.setEncoding(encodingASCII);
-  for (const FontAlias& alias : fontAliases) {
-    QIXOstring candidate = textValue(alias.name);
-    candidate.setEncoding(encodingASCII);
-    if (compare(wanted, candidate) == 0) return alias.face;
-  }
+  const uint32_t length = cstrLength(name);
+  for (const FontAlias& alias : fontAliases)
+    if (compareBytes(unsignedBytes(name), length, unsignedBytes(alias.name), cstrLength(alias.name)) == 0)
+      return alias.face;
   return name;
 }
+
+// The caption's font, created from the button's settings and selected for the
+// drawing, with its metrics. release() selects the previous font back and
+// deletes this one.
+class CaptionFont {
+ public:
+  CaptionFont(HDC dc, const BevelData& d)
+      : dc_(dc),
+        font_(CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL,
+                          d.Italic, d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont))),
+        kept_(SelectObject(dc, font_)) {
+    GetTextMetricsA(dc, &metrics_);
+  }
+  CaptionFont(const CaptionFont&) = delete;
+  CaptionFont& operator=(const CaptionFont&) = delete;
+  const TEXTMETRICA& metrics() const { return metrics_; }
+  void release() {
+    SelectObject(dc_, kept_);
+    DeleteObject(font_);
+  }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ kept_;
+  TEXTMETRICA metrics_ = {};
+};
 
 // The caption as measured: a single ampersand marks the next character and is
 // left out, a doubled one stands for one ampersand.
@@ -105,43 +149,33 @@ uint32_t withoutMnemonics(const Ch* text, uint32_t count, Ch* out) {
   return n;
 }
 
-// The caption in the form the platform's text functions take.
-struct CaptionText {
-  QIXOstring value;  // UTF-16 on the NT family, the system encoding otherwise
-  bool wide;
-  uint32_t units() const { return wide ? value.Length() / 2 : value.Length(); }
-};
-
-int32_t measure(HDC dc, const CaptionText& caption) {
-  const uint32_t units = caption.units();
-  QIXOstring stripped;
-  stripped.assignBytes(nullptr, caption.wide ? units * 2 : units);
-  if (stripped.empty()) return 0;
+// The caption's width: its text without the mnemonic ampersands, measured in
+// the selected font.
+int32_t measure(HDC dc, const DrawingText& caption) {
+  const uint32_t units = caption.count();
+  ScratchBuffer stripped;
+  uint8_t* room = units ? stripped.room(caption.wide() ? units * 2 : units) : nullptr;
+  if (!room) return 0;
   SIZE size = {};
-  if (caption.wide) {
-    auto* out = reinterpret_cast<wchar_t*>(stripped.writableBytes());
-    GetTextExtentPoint32W(dc, out, (int)withoutMnemonics(caption.value.wideChars(), units, out), &size);
+  if (caption.wide()) {
+    auto* out = reinterpret_cast<wchar_t*>(room);
+    GetTextExtentPoint32W(dc, out, (int)withoutMnemonics(caption.units(), units, out), &size);
   } else {
-    auto* out = reinterpret_cast<char*>(stripped.writableBytes());
-    GetTextExtentPoint32A(dc, out, (int)withoutMnemonics(caption.value.bytes(), units, out), &size);
+    auto* out = reinterpret_cast<char*>(room);
+    GetTextExtentPoint32A(dc, out, (int)withoutMnemonics(caption.bytes(), units, out), &size);
   }
   return size.cx;
 }
 
-void drawCaption(HDC dc, const CaptionText& caption, RECT r) {
+// The whole caption, ampersands included: a single one underlines the
+// character after it.
+void drawText(HDC dc, const DrawingText& caption, RECT r) {
   const UINT flags = DT_SINGLELINE | DT_NOCLIP;
-  if (caption.wide)
-    DrawTextW(dc, caption.value.wideChars(), (int)caption.units(), &r, flags);
+  if (caption.wide())
+    DrawTextW(dc, caption.units(), (int)caption.count(), &r, flags);
   else
-    DrawTextA(dc, caption.value.bytes(), (int)caption.units(), &r, flags);
+    DrawTextA(dc, caption.bytes(), (int)caption.count(), &r, flags);
 }
-
-// Positions are worked out in 64 bits and cut to the 32 or 16 bits that the
-// rectangles hold, so that no property value can overflow the arithmetic.
-inline int32_t to32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
-inline int16_t to16(int64_t v) { return (int16_t)(uint16_t)(uint64_t)v; }
-
-inline bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // One ring of the classic bevel on I: highlight (or shadow when pushed) on the
 // left and top, shadow (or face) on the right and bottom, and when pushed a
@@ -199,106 +233,99 @@ int toolbarState(const BevelData& d) {
   return d.hot ? themeHot : themeNormal;
 }
 
-void drawMenuArrow(ControlInstance instance, GraphicsContext g, HDC dc, const BevelData& d, const RECT& I,
-                   bool themed, bool enabled) {
-  if (d.HasMenu != menuBelow && d.HasMenu != menuToTheRight) return;
-  if (!themed) {
-    const Rect box = d.HasMenu == menuBelow
-                         ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
-                         : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
-    drawPopupArrow(instance, g, box, d.HasMenu == menuBelow ? facingDown : facingRight);
-    return;
-  }
-  const LONG mid = I.top + (I.bottom - I.top) / 2;
-  const POINT down[3] = {{I.right - 10, mid - 1}, {I.right - 6, mid - 1}, {I.right - 8, mid + 1}};
-  const POINT right[3] = {{I.right - 8, mid - 2}, {I.right - 6, mid}, {I.right - 8, mid + 2}};
-  SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
-  Polygon(dc, d.HasMenu == menuBelow ? down : right, 3);  // outlined with the context's own pen
-}
+// What the phases of one drawing share: where it draws and how the button looks.
+struct Canvas {
+  ControlInstance instance;
+  GraphicsContext graphics;
+  HDC dc;
+  RECT B;  // the bounds
+  bool offscreen;
+};
+struct Look {
+  bool pushed;  // pressed, or Value on
+  bool themed;  // the theme's toolbar button: a class handle and Bevel 4
+  bool enabled;
+};
 
-}  // namespace
+// --- the frame and face ---------------------------------------------------------------
 
-void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData& d, const Rect& bounds,
-                     bool offscreen) {
-  normaliseBevel(d);
-  CaptionText caption = {captionValue(d.Caption), onWindowsNT()};
-
-  const RECT B = toRECT(bounds);
-  if (isEmpty(B)) return;  // empty or inverted bounds: nothing to draw in
-  DrawingGraphics graphics(instance, given);
-  if (!graphics.get()) return;
-  HDC dc = QIXOGraphicsDC(graphics.get());
-  if (!dc) return;
-  RECT I = B;
-  InflateRect(&I, -1, -1);
-
-  const bool pushed = d.pressed || d.Value;
-  const bool themed = toolbarTheme.handle && d.Bevel == toolbarBevel;
-  const int32_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
-  HBRUSH face = CreateSolidBrush(GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
-  const bool enabled = QIXOGetControlEnabled(instance);
-
-  if (enabled && themed) {
+// Enabled and themed: the toolbar button in its state over I, on the parent's
+// background when at rest. Enabled and classic: the black frame, then one
+// ring more than the depth (none for a negative one), each insetting I by one
+// pixel; the rings stop once I is used up, so none reaches past the bounds.
+// Disabled: the classic button's dark grey frame alone, nothing for a themed
+// one. Then the face fills what is left of I, unless themed.
+void drawFrameAndFace(const Canvas& c, const BevelData& d, const Look& look, HBRUSH face, RECT& I) {
+  if (look.enabled && look.themed) {
     const int state = toolbarState(d);
-    if (state == themeNormal) drawParentBackground(instance, dc, B, offscreen);
+    if (state == themeNormal) drawParentBackground(c.instance, c.dc, c.B, c.offscreen);
     // Bounds one or two pixels thin leave no inset rectangle; an inverted one
     // would be drawn outside them.
-    if (!isEmpty(I)) DrawThemeBackground(toolbarTheme.handle, dc, toolbarButtonPart, state, &I, nullptr);
-  } else if (enabled) {
-    FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    // One ring more than the depth, none for a negative one; the rings stop
-    // once the inset rectangle is used up, so none reaches past the bounds.
-    for (int64_t ring = 0; ring <= (int64_t)depth && !isEmpty(I); ++ring) {
-      drawRing(dc, I, pushed);
+    if (!isEmpty(I)) DrawThemeBackground(toolbarTheme.handle, c.dc, toolbarButtonPart, state, &I, nullptr);
+  } else if (look.enabled) {
+    FrameRect(c.dc, &c.B, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    const int64_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
+    for (int64_t ring = 0; ring <= depth && !isEmpty(I); ++ring) {
+      drawRing(c.dc, I, look.pushed);
       InflateRect(&I, -1, -1);
     }
   }
-  if (!enabled && !themed) FrameRect(dc, &B, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
+  if (!look.enabled && !look.themed) FrameRect(c.dc, &c.B, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
   // Bounds one or two pixels thin leave no face: FillRect would fill an
   // inverted rectangle outside them.
-  const bool hasFace = !isEmpty(I);
-  if (!themed && hasFace) FillRect(dc, &I, face);
+  if (!look.themed && !isEmpty(I)) FillRect(c.dc, &I, face);
+}
 
-  // The icon and caption are clipped to the face.
-  const RECT none = {0, 0, 0, 0};
-  RectClip clip(dc, hasFace ? toDevice(I, B, offscreen) : none);
+// --- the icon -------------------------------------------------------------------------
 
-  HFONT font = CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL,
-                           d.Italic, d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont));
-  HGDIOBJ keptFont = SelectObject(dc, font);
-  TEXTMETRICA metrics = {};
-  GetTextMetricsA(dc, &metrics);
+// Where the icon rests, and whether there is one: an icon whose description
+// has no area is left out, as if there were none.
+struct IconPlacement {
+  bool present;
+  int64_t x, y, w, h;
+};
 
-  caption.value = caption.wide ? toUTF16(caption.value) : toSystemEncoding(caption.value);
-  const int64_t w = caption.value.empty() ? 0 : measure(dc, caption);
+// Centred on the face, unless IconAlign puts it against an edge.
+IconPlacement placeIcon(const BevelData& d, const RECT& I) {
+  IconPlacement icon;
+  icon.w = d.Icon ? *reinterpret_cast<const int32_t*>(d.iconDescription + iconWidthAt) : 0;
+  icon.h = d.Icon ? *reinterpret_cast<const int32_t*>(d.iconDescription + iconHeightAt) : 0;
+  icon.present = d.Icon && icon.w > 0 && icon.h > 0;
+  icon.x = I.left + (I.right - I.left - icon.w) / 2;
+  icon.y = I.top + (I.bottom - I.top - icon.h) / 2;
+  if (!icon.present) return icon;
+  const IconPlace place = (uint32_t)d.IconAlign < iconAligns ? iconPlaces[d.IconAlign] : IconPlace{centred, centred};
+  if (place.x != centred) icon.x = place.x == nearEdge ? I.left + (int64_t)d.IconDX : I.right - icon.w - d.IconDX;
+  if (place.y != centred) icon.y = place.y == nearEdge ? I.top + (int64_t)d.IconDY : I.bottom - icon.h - d.IconDY;
+  return icon;
+}
 
-  // The icon, centred unless IconAlign puts it against an edge. An icon whose
-  // description has no area is left out, as if there were none.
-  const int64_t iw = d.Icon ? *reinterpret_cast<const int32_t*>(d.iconDescription + iconWidthAt) : 0;
-  const int64_t ih = d.Icon ? *reinterpret_cast<const int32_t*>(d.iconDescription + iconHeightAt) : 0;
-  const bool icon = d.Icon && iw > 0 && ih > 0;
-  int64_t ix = I.left + (I.right - I.left - iw) / 2, iy = I.top + (I.bottom - I.top - ih) / 2;
-  if (icon) {
-    const int64_t left = I.left + (int64_t)d.IconDX, right = I.right - iw - d.IconDX;
-    const int64_t top = I.top + (int64_t)d.IconDY, bottom = I.bottom - ih - d.IconDY;
-    const IconPlace place =
-        (uint32_t)d.IconAlign < iconAligns ? iconPlaces[d.IconAlign] : IconPlace{centred, centred};
-    if (place.x != centred) ix = place.x == nearEdge ? left : right;
-    if (place.y != centred) iy = place.y == nearEdge ? top : bottom;
-    const int shift = d.pressed ? 1 : 0;
-    const Rect destination = {to16(iy + shift), to16(ix + shift), to16(iy + ih + shift), to16(ix + iw + shift)};
-    drawPicturePrimitive(dc, d.Icon, &destination, d.iconDescription[iconFlagAt]);
-  }
+// The icon where it rests, one pixel right and down while the button is
+// pressed; Value alone does not move it.
+void drawIcon(HDC dc, const BevelData& d, const IconPlacement& icon) {
+  if (!icon.present) return;
+  const int shift = d.pressed ? 1 : 0;
+  const Rect destination = {to16(icon.y + shift), to16(icon.x + shift), to16(icon.y + icon.h + shift),
+                            to16(icon.x + icon.w + shift)};
+  drawPicturePrimitive(dc, d.Icon, &destination, d.iconDescription[iconFlagAt]);
+}
 
-  // The caption, centred, then placed against the icon or an edge.
-  const int64_t a = metrics.tmAscent, dsc = metrics.tmDescent, el = metrics.tmExternalLeading;
+// --- the caption ----------------------------------------------------------------------
+
+// The text rectangle: from where the caption starts to the bounds' right and
+// bottom. The caption is centred on the face, then CaptionPlacement puts it
+// beside, below or above an icon, and CaptionAlign against an edge unless it
+// stands beside the icon.
+RECT captionRect(const BevelData& d, const RECT& I, const RECT& B, const TEXTMETRICA& m, int64_t w,
+                 const IconPlacement& icon) {
+  const int64_t a = m.tmAscent, dsc = m.tmDescent, el = m.tmExternalLeading;
   int64_t x = I.left + (I.right - I.left - w) / 2, y = I.top + (I.bottom - I.top - a - dsc - el) / 2;
-  const bool besideIcon = icon && (d.CaptionPlacement == rightOfIcon || d.CaptionPlacement == leftOfIcon);
-  if (icon) {
-    if (d.CaptionPlacement == rightOfIcon) x = ix + iw + d.CaptionDelta;
-    if (d.CaptionPlacement == leftOfIcon) x = ix - w - d.CaptionDelta;
-    if (d.CaptionPlacement == belowIcon) y = iy + ih + 2;
-    if (d.CaptionPlacement == aboveIcon) y = iy - dsc - el - a - 2;
+  const bool besideIcon = icon.present && (d.CaptionPlacement == rightOfIcon || d.CaptionPlacement == leftOfIcon);
+  if (icon.present) {
+    if (d.CaptionPlacement == rightOfIcon) x = icon.x + icon.w + d.CaptionDelta;
+    if (d.CaptionPlacement == leftOfIcon) x = icon.x - w - d.CaptionDelta;
+    if (d.CaptionPlacement == belowIcon) y = icon.y + icon.h + 2;
+    if (d.CaptionPlacement == aboveIcon) y = icon.y - dsc - el - a - 2;
   }
   if (!besideIcon) {
     if (d.CaptionAlign == fromLeft || d.CaptionAlign == alsoFromLeft)
@@ -306,44 +333,137 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
     else if (d.CaptionAlign == fromRight)
       x = I.right - w - d.CaptionDelta;
   }
-  RECT textRect;
-  SetRect(&textRect, to32(x), to32(y), B.right, B.bottom);
+  RECT r;
+  SetRect(&r, to32(x), to32(y), B.right, B.bottom);
+  return r;
+}
 
-  const int keptMode = SetBkMode(dc, TRANSPARENT);
-  const UINT keptAlign = SetTextAlign(dc, 0);
-  COLORREF keptColor;
-  if (enabled) {
-    keptColor = SetTextColor(dc, d.pressed && !themed ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNTEXT));
+// The state the caption and the focus rectangle are drawn in: a transparent
+// background and text alignment 0 from the start, the text colour as the
+// caption sets it; the end puts back the alignment, the background mode and
+// the first colour, in that order.
+class TextState {
+ public:
+  explicit TextState(HDC dc) : dc_(dc), mode_(SetBkMode(dc, TRANSPARENT)), align_(SetTextAlign(dc, 0)) {}
+  ~TextState() {
+    SetTextAlign(dc_, align_);
+    SetBkMode(dc_, mode_);
+    if (coloured_) SetTextColor(dc_, colour_);
+  }
+  TextState(const TextState&) = delete;
+  TextState& operator=(const TextState&) = delete;
+  void colour(COLORREF c) {
+    const COLORREF previous = SetTextColor(dc_, c);
+    if (!coloured_) colour_ = previous, coloured_ = true;
+  }
+
+ private:
+  HDC dc_;
+  int mode_;  // set before align_: the background mode is set first
+  UINT align_;
+  COLORREF colour_ = 0;
+  bool coloured_ = false;
+};
+
+// Enabled: in the button text colour, white while a classic button is
+// pressed. Disabled: embossed, a highlight copy one pixel down and right under
+// the text in the shadow colour. The press moves the text one pixel right and
+// down. A caption that converted to nothing draws no text.
+void drawCaption(HDC dc, const BevelData& d, const Look& look, const DrawingText& caption, RECT r, TextState& text) {
+  if (look.enabled) {
+    text.colour(d.pressed && !look.themed ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNTEXT));
   } else {
-    // Embossed: a highlight copy one pixel down and right, the shadow text over it.
-    keptColor = SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-    RECT emboss = textRect;
+    text.colour(GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT emboss = r;
     OffsetRect(&emboss, 1, 1);
-    if (!caption.value.empty()) drawCaption(dc, caption, emboss);
-    SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+    if (!caption.empty()) drawText(dc, caption, emboss);
+    text.colour(GetSysColor(COLOR_BTNSHADOW));
   }
-  if (d.pressed) OffsetRect(&textRect, 1, 1);
-  if (!caption.value.empty()) drawCaption(dc, caption, textRect);
+  if (d.pressed) OffsetRect(&r, 1, 1);
+  if (!caption.empty()) drawText(dc, caption, r);
+}
 
-  if (d.focused && !d.pressed && enabled) {
-    RECT focus = B;
-    InflateRect(&focus, -3, -3);
-    if (!isEmpty(focus)) DrawFocusRect(dc, &focus);
+// --- the focus rectangle --------------------------------------------------------------
+
+// Three pixels inside the bounds, while the button is focused, enabled and not pressed.
+void drawFocusRectangle(HDC dc, const BevelData& d, const RECT& B, bool enabled) {
+  if (!d.focused || d.pressed || !enabled) return;
+  RECT focus = B;
+  InflateRect(&focus, -3, -3);
+  if (!isEmpty(focus)) DrawFocusRect(dc, &focus);
+}
+
+// --- the menu arrow -------------------------------------------------------------------
+
+// Over the face's right edge, drawn once the face's clip is lifted: classic,
+// the large pop-up glyph; themed, a small triangle outlined with the
+// context's own pen. The arrow stays inside the bounds unless the button is
+// too small to hold it; what would fall outside is clipped off.
+void drawMenuArrow(const Canvas& c, const BevelData& d, const RECT& I, const Look& look) {
+  if (d.HasMenu != menuBelow && d.HasMenu != menuToTheRight) return;
+  RectClip bounded(c.dc, toDevice(c.B, c.B, c.offscreen));
+  if (!look.themed) {
+    const Rect box = d.HasMenu == menuBelow
+                         ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
+                         : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
+    drawPopupArrow(c.instance, c.graphics, box, d.HasMenu == menuBelow ? facingDown : facingRight);
+    return;
   }
+  const LONG mid = I.top + (I.bottom - I.top) / 2;
+  const POINT down[3] = {{I.right - 10, mid - 1}, {I.right - 6, mid - 1}, {I.right - 8, mid + 1}};
+  const POINT right[3] = {{I.right - 8, mid - 2}, {I.right - 6, mid}, {I.right - 8, mid + 2}};
+  SelectedObject brush(c.dc, GetStockObject(look.enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  Polygon(c.dc, d.HasMenu == menuBelow ? down : right, 3);
+}
 
-  SetTextAlign(dc, keptAlign);
-  SetBkMode(dc, keptMode);
-  SetTextColor(dc, keptColor);
+}  // namespace
+
+void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData& d, const Rect& bounds,
+                     bool offscreen) {
+  normaliseBevel(d);
+  DrawingText caption;
+  readCaption(caption, d.Caption);
+  const bool wide = onWindowsNT();
+
+  const RECT B = toRECT(bounds);
+  if (isEmpty(B)) return;  // empty or inverted bounds: nothing to draw in
+  DrawingGraphics graphics(instance, given);
+  if (!graphics.get()) return;
+  HDC dc = QIXOGraphicsDC(graphics.get());
+  if (!dc) return;
+  const Canvas canvas = {instance, graphics.get(), dc, B, offscreen};
+  RECT I = B;
+  InflateRect(&I, -1, -1);
+
+  Look look;
+  look.pushed = d.pressed || d.Value;
+  look.themed = toolbarTheme.handle && d.Bevel == toolbarBevel;
+  HBRUSH face = CreateSolidBrush(GetSysColor(look.pushed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
+  look.enabled = QIXOGetControlEnabled(instance);
+
+  drawFrameAndFace(canvas, d, look, face, I);
+
+  // The icon and caption are clipped to the face, which bounds one or two
+  // pixels thin leave empty.
+  const RECT none = {0, 0, 0, 0};
+  RectClip clip(dc, isEmpty(I) ? none : toDevice(I, B, offscreen));
+  CaptionFont font(dc, d);
+  caption.convert(wide);
+  const int64_t w = caption.empty() ? 0 : measure(dc, caption);
+
+  const IconPlacement icon = placeIcon(d, I);
+  drawIcon(dc, d, icon);
+
+  const RECT textRect = captionRect(d, I, B, font.metrics(), w, icon);
+  {
+    TextState text(dc);
+    drawCaption(dc, d, look, caption, textRect, text);
+    drawFocusRectangle(dc, d, B, look.enabled);
+  }
   clip.restore();
 
-  // The arrow stands over the face's right edge, inside the bounds unless the
-  // button is too small to hold it; what would fall outside is clipped off.
-  if (d.HasMenu == menuBelow || d.HasMenu == menuToTheRight) {
-    RectClip bounded(dc, toDevice(B, B, offscreen));
-    drawMenuArrow(instance, graphics.get(), dc, d, I, themed, enabled);
-  }
+  drawMenuArrow(canvas, d, I, look);
 
   DeleteObject(face);
-  SelectObject(dc, keptFont);
-  DeleteObject(font);
+  font.release();
 }

@@ -577,18 +577,18 @@ FARPROC WINAPI hook_GetProcAddress(HMODULE m, LPCSTR name) {
 
 // --- msvcrt heap ----------------------------------------------------------
 typedef void*(__cdecl* malloc_t)(size_t);
+typedef void*(__cdecl* calloc_t)(size_t, size_t);
+typedef void*(__cdecl* realloc_t)(void*, size_t);
 typedef void(__cdecl* free_t)(void*);
-malloc_t real_malloc() {
-  static malloc_t fn = realProc<malloc_t>("msvcrt.dll", "malloc");
-  return fn;
-}
-free_t real_free() {
-  static free_t fn = realProc<free_t>("msvcrt.dll", "free");
-  return fn;
+template <class Fn>
+Fn msvcrt(const char* name) {
+  return realProc<Fn>("msvcrt.dll", name);
 }
 
 void* __cdecl hook_malloc(size_t n) {
+  static malloc_t real = msvcrt<malloc_t>("malloc");
   if (current) {
+    ++current->mallocCalls;
     current->allocationSizes.push_back(n);
     if (current->failAllocations > 0) {
       if (current->allocationsBeforeFailure > 0) {
@@ -599,13 +599,37 @@ void* __cdecl hook_malloc(size_t n) {
       }
     }
   }
-  void* p = real_malloc()(n);
+  void* p = real(n);
   if (current && p) current->liveBlocks[p] = n;
   return p;
 }
+void* __cdecl hook_calloc(size_t count, size_t size) {
+  static calloc_t real = msvcrt<calloc_t>("calloc");
+  void* p = real(count, size);
+  if (current) {
+    ++current->callocCalls;
+    if (p) current->liveBlocks[p] = count * size;
+  }
+  return p;
+}
+// A block realloc moves or frees leaves the account; its new place joins it.
+void* __cdecl hook_realloc(void* block, size_t n) {
+  static realloc_t real = msvcrt<realloc_t>("realloc");
+  void* p = real(block, n);
+  if (current) {
+    ++current->reallocCalls;
+    if (block && (p || n == 0)) current->liveBlocks.erase(block);
+    if (p) current->liveBlocks[p] = n;
+  }
+  return p;
+}
 void __cdecl hook_free(void* p) {
-  if (current && p) current->liveBlocks.erase(p);
-  real_free()(p);
+  static free_t real = msvcrt<free_t>("free");
+  if (current) {
+    ++current->freeCalls;
+    if (p) current->liveBlocks.erase(p);
+  }
+  real(p);
 }
 
 struct Hook {
@@ -624,7 +648,7 @@ const Hook hooks[] = {
     H(TrackPopupMenu), H(DestroyMenu), H(GetKeyState),
     H(GetTickCount), H(Sleep), H(GetVersionExA), H(LoadLibraryA), H(GetProcAddress), H(FreeLibrary),
     H(GetACP), H(IsValidCodePage), H(MultiByteToWideChar), H(WideCharToMultiByte),
-    H(GetSystemDirectoryA), H(malloc), H(free),
+    H(GetSystemDirectoryA), H(malloc), H(calloc), H(realloc), H(free),
 };
 
 }  // namespace

@@ -74,13 +74,17 @@ class Interposer {
   // menu's modal loop: called inside TrackPopupMenu, before it returns.
   std::function<void()> duringMenu;
 
-  // Heap: the plugin's msvcrt malloc and free. When `failAllocations` is
-  // nonzero, malloc lets `allocationsBeforeFailure` more calls succeed and then
-  // returns null for the next `failAllocations` calls.
+  // Heap: the plugin's msvcrt malloc, calloc, realloc and free. When
+  // `failAllocations` is nonzero, malloc lets `allocationsBeforeFailure` more
+  // calls succeed and then returns null for the next `failAllocations` calls.
   int failAllocations = 0;
   int allocationsBeforeFailure = 0;
-  std::vector<size_t> allocationSizes;  // every size asked for, in order (failed ones too)
-  std::map<void*, size_t> liveBlocks;   // blocks malloc gave out and free has not taken back
+  std::vector<size_t> allocationSizes;  // every size malloc was asked for, in order (failed ones too)
+  std::map<void*, size_t> liveBlocks;   // blocks given out and not yet freed (or moved by realloc)
+  // Calls of each heap function, counted whether the trace is on or not
+  // (they stay out of the trace, so call sequences read as before).
+  long mallocCalls = 0, callocCalls = 0, reallocCalls = 0, freeCalls = 0;
+  long heapCalls() const { return mallocCalls + callocCalls + reallocCalls + freeCalls; }
 
   // Visual styles.
   bool themeLibraryMissing = false;          // LoadLibraryA of uxtheme fails

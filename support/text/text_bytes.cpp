@@ -34,7 +34,9 @@ struct Output {
   }
 };
 
-QIXOstring decodeInto(const QIXOstring& s, uint32_t (*decode)(const uint8_t*, uint32_t, uint8_t*)) {
+}  // namespace
+
+QIXOstring decodeToShiftJis(const QIXOstring& s, ShiftJisDecoder decode) {
   const auto* source = reinterpret_cast<const uint8_t*>(s.bytes());
   QIXOstring result;
   result.assignBytes(nullptr, decode(source, s.Length(), nullptr));
@@ -45,17 +47,19 @@ QIXOstring decodeInto(const QIXOstring& s, uint32_t (*decode)(const uint8_t*, ui
   return result;
 }
 
-}  // namespace
-
 const AsciiTest& asciiTest() {
   if (!asciiTestInstance) asciiTestInstance = new (asciiTestStorage) BelowHex80();
   return *asciiTestInstance;
 }
 
+bool isSevenBit(uint32_t encoding, const uint8_t* bytes, uint32_t length) {
+  if (length == 0) return true;
+  if (inUTF16Family(encoding)) return false;
+  return asciiTest().isAllAscii(bytes, length);
+}
+
 bool isSevenBit(const QIXOstring& s) {
-  if (s.empty()) return true;
-  if (inUTF16Family(s.encoding())) return false;
-  return asciiTest().isAllAscii(reinterpret_cast<const uint8_t*>(s.bytes()), s.Length());
+  return isSevenBit(s.encoding(), reinterpret_cast<const uint8_t*>(s.bytes()), s.Length());
 }
 
 const uint8_t upperCaseTable[256] = {
@@ -171,8 +175,8 @@ uint32_t iso2022ToShiftJis(const uint8_t* bytes, uint32_t count, uint8_t* out) {
   return o.count;
 }
 
-QIXOstring eucToShiftJis(const QIXOstring& s) { return decodeInto(s, eucToShiftJis); }
+QIXOstring eucToShiftJis(const QIXOstring& s) { return decodeToShiftJis(s, eucToShiftJis); }
 
-QIXOstring iso2022ToShiftJis(const QIXOstring& s) { return decodeInto(s, iso2022ToShiftJis); }
+QIXOstring iso2022ToShiftJis(const QIXOstring& s) { return decodeToShiftJis(s, iso2022ToShiftJis); }
 
 }  // namespace TextEncodingUtil

@@ -28,6 +28,7 @@ class AsciiTest {
 const AsciiTest& asciiTest();
 
 // Empty text, or text outside the UTF-16 family whose every byte is below 0x80.
+bool isSevenBit(uint32_t encoding, const uint8_t* bytes, uint32_t length);
 bool isSevenBit(const QIXOstring& s);
 
 // Maps each byte (looked up unsigned) to itself, except ASCII lower-case
@@ -54,10 +55,12 @@ ShiftJisPair jisToShiftJis(uint8_t j1, uint8_t j2);
 // produces nothing.
 uint32_t eucToShiftJis(const uint8_t* bytes, uint32_t count, uint8_t* out);
 uint32_t iso2022ToShiftJis(const uint8_t* bytes, uint32_t count, uint8_t* out);
+using ShiftJisDecoder = uint32_t (*)(const uint8_t* bytes, uint32_t count, uint8_t* out);
 
 // The same over a string value; the result is labelled code page 932, and is
 // empty when nothing is produced or no memory is left.
 QIXOstring eucToShiftJis(const QIXOstring& s);
 QIXOstring iso2022ToShiftJis(const QIXOstring& s);
+QIXOstring decodeToShiftJis(const QIXOstring& s, ShiftJisDecoder decode);
 
 }  // namespace TextEncodingUtil

@@ -32,8 +32,6 @@ const CodePageEntry codePageMap[] = {
 };
 
 constexpr uint32_t usAsciiCodePage = 20127;
-constexpr uint32_t utf8CodePage = 65001;
-constexpr uint32_t utf16CodePage = 1200;
 
 constexpr uint16_t iso2022JpIdentifier = 2080;
 
@@ -142,26 +140,30 @@ bool codePageFor(uint32_t identifier, uint32_t& codePage) {
   return codePage != 0 && IsValidCodePage(codePage);
 }
 
+bool transcodePages(uint32_t from, uint32_t to, uint32_t& fromPage, uint32_t& toPage) {
+  fromPage = toPage = 0;
+  if (!codePageFor(from, fromPage) || !codePageFor(to, toPage)) return false;
+  return toPage != eucJpMarker && toPage != iso2022JpMarker;
+}
+
+ShiftJisDecoder decoderFor(uint32_t codePage) {
+  if (codePage == eucJpMarker) return eucToShiftJis;
+  if (codePage == iso2022JpMarker) return iso2022ToShiftJis;
+  return nullptr;
+}
+
 QIXOstring transcode(const QIXOstring& value, uint32_t from, uint32_t to) {
   if (from == to) return value;
   uint32_t fromPage = 0, toPage = 0;
-  if (!codePageFor(from, fromPage) || !codePageFor(to, toPage)) return QIXOstring();
-  // Nothing asks for text in the two decoded encodings; there is no encoder for them.
-  if (toPage == eucJpMarker || toPage == iso2022JpMarker) return QIXOstring();
+  if (!transcodePages(from, to, fromPage, toPage)) return QIXOstring();
 
   QIXOstring working = value;
-  if (fromPage == eucJpMarker) {
-    working = eucToShiftJis(value);
-    fromPage = 932;
-  } else if (fromPage == iso2022JpMarker) {
-    working = iso2022ToShiftJis(value);
-    fromPage = 932;
+  if (ShiftJisDecoder decode = decoderFor(fromPage)) {
+    working = decodeToShiftJis(value, decode);
+    fromPage = shiftJisCodePage;
   }
 
-  // Text labelled UTF-16, or of code page 1200 whatever its label in the UTF-16
-  // family, already is UTF-16 units; Windows does not convert from that code page.
-  const bool alreadyUnits = working.encoding() == encodingUTF16 || fromPage == utf16CodePage;
-  QIXOstring wide = alreadyUnits ? working : wideFrom(fromPage, working);
+  QIXOstring wide = holdsUTF16Units(working.encoding(), fromPage) ? working : wideFrom(fromPage, working);
   if (wide.empty()) return wide;
   if (toPage == utf16CodePage) {
     // Relabel a copy, never the caller's own UTF-16 record.
@@ -187,6 +189,11 @@ QIXOstring transcode(const QIXOstring& value, uint32_t from, uint32_t to) {
   return result;
 }
 
+bool convertsByTranscoding(uint32_t from, uint32_t target, const uint8_t* bytes, uint32_t length) {
+  const bool wideTarget = target != encodingUTF8 && target >= 256 && target <= 512;
+  return wideTarget || namesIso2022Jp(from) || (from != encodingASCII && !isSevenBit(from, bytes, length));
+}
+
 QIXOstring convertEncoding(const QIXOstring& value, uint32_t target) {
   const uint32_t from = value.encoding();
   if (target == encodingNone || value.empty() || from == encodingNone || from == target) return value;
@@ -197,10 +204,7 @@ QIXOstring convertEncoding(const QIXOstring& value, uint32_t target) {
   if (!cacheReleaseRegistered) cacheReleaseRegistered = atexit(releaseConversionCache) == 0;
 
   QIXOstring result;
-  const bool wideTarget = target != encodingUTF8 && target >= 256 && target <= 512;
-  // ISO-2022-JP keeps its kanji in 7-bit bytes between escape sequences: its
-  // text is always decoded, never relabelled with the escapes left in.
-  if (wideTarget || namesIso2022Jp(from) || (from != encodingASCII && !isSevenBit(value))) {
+  if (convertsByTranscoding(from, target, reinterpret_cast<const uint8_t*>(value.bytes()), value.Length())) {
     result = transcode(value, from, target);
   } else {
     result.assignBytes(value.bytes(), value.Length());

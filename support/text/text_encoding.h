@@ -44,4 +44,33 @@ uint32_t reconcileEncodings(QIXOstring& s1, QIXOstring& s2);
 // common one where there is one.
 int compare(const QIXOstring& a, const QIXOstring& b);
 
+// --- the steps that the conversion of string values and the conversion for
+// drawing (drawing_text.h) share -------------------------------------------
+
+constexpr uint32_t utf16CodePage = 1200;
+constexpr uint32_t utf8CodePage = 65001;
+constexpr uint32_t shiftJisCodePage = 932;
+
+// Whether convertEncoding takes `length` bytes labelled `from` to `target`
+// through transcode rather than relabelling them: always for a UTF-16 target
+// and for ISO-2022-JP (whose kanji are 7-bit bytes between escapes), and for
+// any other text that is not US-ASCII and not 7-bit.
+bool convertsByTranscoding(uint32_t from, uint32_t target, const uint8_t* bytes, uint32_t length);
+
+// The two code pages of a transcode; false when either side has none, or when
+// `to` is one of the two Japanese encodings decoded here (nothing encodes
+// into them).
+bool transcodePages(uint32_t from, uint32_t to, uint32_t& fromPage, uint32_t& toPage);
+
+// The decoder to Shift_JIS for the EUC-JP or ISO-2022-JP marker; null for
+// every other code page.
+ShiftJisDecoder decoderFor(uint32_t codePage);
+
+// Whether text labelled `label` and read in `codePage` already is UTF-16
+// units: labelled 0x100, or any label of code page 1200, which Windows does
+// not convert from.
+inline bool holdsUTF16Units(uint32_t label, uint32_t codePage) {
+  return label == encodingUTF16 || codePage == utf16CodePage;
+}
+
 }  // namespace TextEncodingUtil

@@ -900,6 +900,33 @@ TEST_F(BevelDrawing, AnIconWithoutAreaIsNotDrawn) {
   }
 }
 
+// A toggle that is on keeps its icon where it rests; only the press moves it,
+// one pixel right and down, whether the button is on or off.
+TEST_F(BevelDrawing, OnlyThePressMovesTheIcon) {
+  Control& b = classic(60, 30);
+  host.setInt(b, "ButtonType", 1);
+  host.setHandle(b, "Icon", host.picture(12, 8, RGB(10, 200, 10), 7));
+  host.setInt(b, "IconAlign", 1);  // centred
+  auto iconDrawnBy = [&](const std::function<void()>& draw) {
+    host.clearLog();
+    draw();
+    std::vector<int32_t> at;
+    for (const standin::LogEntry& e : host.log)
+      if (e.kind == standin::LogEntry::Picture) at = e.args;
+    return at;
+  };
+  // Centred on the face inside one ring, (22, 22) to (78, 48): top, left, bottom, right, flag.
+  const std::vector<int32_t> resting = {31, 44, 39, 56, 7}, pressed = {32, 45, 40, 57, 7};
+  EXPECT_EQ(iconDrawnBy([&] { host.paint(b); }), resting) << "off";
+  host.setBool(b, "Value", true);
+  EXPECT_EQ(iconDrawnBy([&] { host.paint(b); }), resting) << "on";
+  EXPECT_EQ(iconDrawnBy([&] { host.mouseDown(b, L + 5, T + 5); }), pressed) << "pressed while on";
+  host.mouseUp(b, L + 5, T + 5);
+  ASSERT_FALSE(host.get(b, "Value")) << "the release turned it off";
+  EXPECT_EQ(iconDrawnBy([&] { host.mouseDown(b, L + 5, T + 5); }), pressed) << "pressed while off";
+  host.mouseUp(b, L + 5, T + 5);
+}
+
 TEST_F(BevelDrawing, LongAndMissingTextsDrawWithoutFault) {
   Control& b = classic();
   setCaption(b, std::string(5000, 'M'));

@@ -1,8 +1,11 @@
 // String values and encoding conversion for the text tests. Values cross as
 // raw record pointers; a record handed back carries one reference for the
 // caller, which gives it back with "text.release".
+#include "support/text/drawing_text.h"
 #include "support/text/text_encoding.h"
 #include "tests/probe/probe.h"
+
+#include <cstring>
 
 using namespace TextEncodingUtil;
 
@@ -71,6 +74,20 @@ StringRecord* transcodeValue(StringRecord* record, uint32_t from, uint32_t to) {
 StringRecord* utf16Of(StringRecord* record) { return handOut(toUTF16(QIXOstring(record))); }
 StringRecord* systemOf(StringRecord* record) { return handOut(toSystemEncoding(QIXOstring(record))); }
 
+// The conversion a redraw makes of the caption the button holds (read in place):
+// `length` bytes labelled `encoding`, for the wide functions or the 8-bit ones. The answer is the
+// number of UTF-16 units or bytes; as many of their bytes as fit in
+// `capacity` are copied to `out`.
+uint32_t drawingText(const char* bytes, uint32_t length, uint32_t encoding, uint32_t wide, void* out,
+                     uint32_t capacity) {
+  DrawingText text;
+  text.read(bytes, length, encoding);
+  text.convert(wide != 0);
+  const uint32_t size = text.count() * (text.wide() ? 2 : 1);
+  if (out) memcpy(out, text.bytes(), size < capacity ? size : capacity);
+  return text.count();
+}
+
 // Both values may be replaced; the caller's references follow them.
 uint32_t reconcile(StringRecord** s1, StringRecord** s2) {
   QIXOstring a = adopt(*s1), b = adopt(*s2);
@@ -113,6 +130,7 @@ PROBE("text.convertEncoding", &convert);
 PROBE("text.transcode", &transcodeValue);
 PROBE("text.toUTF16", &utf16Of);
 PROBE("text.toSystemEncoding", &systemOf);
+PROBE("text.drawingText", &drawingText);
 PROBE("text.commonEncoding", &commonEncoding);
 PROBE("text.reconcileEncodings", &reconcile);
 PROBE("text.compare", &compareValues);

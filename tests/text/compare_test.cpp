@@ -49,9 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"utf16_family_label", utf16Bytes(u"AB"), 0x103, utf16Bytes(u"AC"), 0x103, -1},
         CompareCase{"utf16_zero_unit_ends_the_text", utf16Bytes(std::u16string(u"a\0x", 3)), kUTF16,
                     utf16Bytes(std::u16string(u"a\0y", 3)), kUTF16, 0},
+        // Two zero bytes across a unit boundary (the high byte of U+0041, the
+        // low byte of U+4100) are no zero unit: the next byte decides.
+        CompareCase{"utf16_zero_bytes_across_units_are_no_end", utf16Bytes(u"A\u4100"), kUTF16, utf16Bytes(u"A\u4200"),
+                    kUTF16, -1},
         CompareCase{"ascii_with_cp1250_unconverted", "abc", kASCII, "ABC", cp(1250), 0},
         // Unlabelled text, or no common encoding: the bytes as they stand.
         CompareCase{"none_as_bytes", "abc", kNone, "ABC", cp(1252), 0},
+        // Beside unlabelled text, UTF-16 text too is compared byte by byte:
+        // the zero first bytes end both texts.
+        CompareCase{"none_with_utf16_as_bytes", std::string("\0A", 2), kNone, std::string("\0B", 2), kUTF16, 0},
         CompareCase{"none_not_converted", "\xE9", kNone, "\xC3\xA9", kUTF8, 1},  // 0xE9 > 0xC3 signed
         CompareCase{"unconvertible_as_bytes", "\xE9", 0x9999, "\xE9", kUTF8, 0}),
     [](const ::testing::TestParamInfo<CompareCase>& i) { return std::string(i.param.name); });

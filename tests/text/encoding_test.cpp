@@ -431,4 +431,97 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemCase{"none_stays", 932, "\xE9", kNone, "\xE9"}),
     [](const ::testing::TestParamInfo<SystemCase>& i) { return std::string(i.param.name); });
 
+// --- the conversion for drawing ------------------------------------------------
+
+// Units (wide) or bytes of a string value's text, as a string of bytes.
+std::string textOf(const Value& v, bool wide) {
+  const std::string t = v.text();
+  return wide ? t.substr(0, t.size() / 2 * 2) : t;
+}
+
+struct DrawingCase {
+  const char* name;
+  std::string bytes;
+  uint32_t encoding;
+};
+
+class DrawingText : public TextTest, public ::testing::WithParamInterface<std::tuple<UINT, DrawingCase>> {
+ protected:
+  // The drawing's conversion: its units or bytes, and the code-page conversions it asked for.
+  std::pair<std::string, std::vector<std::string>> drawn(const DrawingCase& c, bool wide) {
+    std::string out(c.bytes.size() * 2 + 8, '\0');
+    trace().clearTrace();
+    const uint32_t n = ops().drawingText(c.bytes.data(), (uint32_t)c.bytes.size(), c.encoding, wide, out.data(),
+                                         (uint32_t)out.size());
+    out.resize(wide ? n * 2 : n);
+    return {out, codePageCalls(trace())};
+  }
+};
+
+// For the wide functions the units of toUTF16, for the 8-bit ones the bytes of
+// toSystemEncoding, through the same code-page conversions.
+TEST_P(DrawingText, GivesWhatTheValueConversionGives) {
+  const auto& [acp, c] = GetParam();
+  trace().acp = acp;
+  for (bool wide : {true, false}) {
+    const auto [text, calls] = drawn(c, wide);
+    Value source = make(c.bytes, c.encoding);
+    trace().clearTrace();
+    Value value = wide ? utf16(source) : wrap(ops().toSystemEncoding(source.record()));
+    EXPECT_EQ(hex(text), hex(textOf(value, wide))) << (wide ? "wide" : "8-bit");
+    EXPECT_EQ(calls, codePageCalls(trace())) << (wide ? "wide" : "8-bit");
+  }
+}
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawingText,
+    ::testing::Combine(
+        ::testing::Values(1252u, 932u),
+        ::testing::Values(
+            DrawingCase{"ascii", "Hello", kASCII}, DrawingCase{"utf8", "caf\xC3\xA9", kUTF8},
+            DrawingCase{"utf8_7bit", "Geneva", kUTF8},
+            // Every ill-formed byte gives one replacement unit, so the units never outnumber the bytes.
+            DrawingCase{"utf8_ill_formed", "\xC3(\xFF\xE2\x82", kUTF8},
+            DrawingCase{"utf8_surrogate_pair", "\xF0\x9F\x98\x80", kUTF8},
+            DrawingCase{"none_as_ansi", "\xE9\x88\x9F", kNone}, DrawingCase{"cp1250", "\x8A\xE8", cp(1250)},
+            DrawingCase{"cp1250_7bit", "plain", cp(1250)}, DrawingCase{"system_1252", "\xE9", cp(1252)},
+            DrawingCase{"shift_jis", "\x88\x9F\xB1", kShiftJIS},
+            DrawingCase{"eucjp", "\xB0\xA1\x8E\xB1" "A", kEUCJP},
+            DrawingCase{"eucjp_to_nothing", "\x8E", kEUCJP},
+            DrawingCase{"iso2022jp", "\x1B$B0!\x1B(B" "A\x1B(I1", kISO2022JP},
+            DrawingCase{"iso2022jp_7bit", "abc", kISO2022JP}, DrawingCase{"utf16", utf16Bytes(u"Ge"), kUTF16},
+            DrawingCase{"utf16_odd_length", std::string("G\0e", 3), kUTF16}, DrawingCase{"utf16_label_257", utf16Bytes(u"G\u00E9"), 0x101},
+            DrawingCase{"unmapped", "zz", 0x9999}, DrawingCase{"rejected_code_page", "\xE9", cp(4660)},
+            // Beyond the buffers on the stack.
+            DrawingCase{"utf8_long", repeated("\xC3\xA9", 300), kUTF8},
+            DrawingCase{"cp1250_long", repeated("\x8A", 600), cp(1250)},
+            DrawingCase{"eucjp_long", repeated("\xB0\xA1", 200), kEUCJP})),
+    [](const ::testing::TestParamInfo<std::tuple<UINT, DrawingCase>>& i) {
+      return std::string(std::get<1>(i.param).name) + "_on_" + std::to_string(std::get<0>(i.param));
+    });
+
+// The conversion keeps nothing: no heap block for a text that fits its
+// buffers, one given back for a text beyond them, and the conversion cache
+// left as it was.
+TEST_F(TextTest, TheConversionForDrawingKeepsNothing) {
+  Value cached = make("\x8A", cp(1250));
+  Value result = convert(cached, kUTF16);
+  const size_t blocks = trace().liveBlocks.size();
+  char out[8];
+  const long mallocs = trace().mallocCalls;
+  for (bool wide : {true, false}) ops().drawingText("\x8A\xE8", 2, cp(1250), wide, out, sizeof out);
+  EXPECT_EQ(trace().mallocCalls, mallocs) << "the buffers on the stack hold it";
+  const std::string longText = repeated("\xC3\xA9", 300);
+  ops().drawingText(longText.data(), (uint32_t)longText.size(), kUTF8, true, nullptr, 0);
+  EXPECT_GT(trace().mallocCalls, mallocs) << "beyond the buffers";
+  EXPECT_EQ(trace().liveBlocks.size(), blocks) << "every block given back";
+  EXPECT_EQ(convert(cached, kUTF16).record(), result.record()) << "the cache still holds its entry";
+}
+
 }  // namespace

@@ -22,6 +22,7 @@ TextOps::TextOps(standin::Host& host) {
   OP(transcode);
   OP(toUTF16);
   OP(toSystemEncoding);
+  OP(drawingText);
   OP(commonEncoding);
   OP(reconcileEncodings);
   OP(compare);

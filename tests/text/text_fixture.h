@@ -47,6 +47,8 @@ struct TextOps {
   RecordView* (*transcode)(RecordView*, uint32_t, uint32_t);
   RecordView* (*toUTF16)(RecordView*);
   RecordView* (*toSystemEncoding)(RecordView*);
+  // The conversion for drawing: count of units (wide) or bytes, their bytes copied out.
+  uint32_t (*drawingText)(const char*, uint32_t, uint32_t, uint32_t, void*, uint32_t);
   uint32_t (*commonEncoding)(uint32_t, uint32_t);
   uint32_t (*reconcileEncodings)(RecordView**, RecordView**);
   int (*compare)(RecordView*, RecordView*);
