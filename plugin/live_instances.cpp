@@ -1,6 +1,7 @@
 #include "plugin/live_instances.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -10,8 +11,12 @@ struct Entry {
   uint32_t life;
 };
 
-Entry* entries = nullptr;
-uint32_t count = 0, capacity = 0;
+// Room for the instances of an ordinary window without the heap; a window with
+// more moves the record to the heap until its controls are gone.
+constexpr uint32_t fixedRoom = 64;
+Entry fixed[fixedRoom];
+Entry* entries = fixed;
+uint32_t count = 0, capacity = fixedRoom;
 uint32_t lastLife = 0;
 
 Entry* find(ControlInstance instance) {
@@ -36,25 +41,27 @@ void instanceCreated(ControlInstance instance) {
     return;
   }
   if (count == capacity) {
-    const uint32_t grown = capacity ? capacity * 2 : 16;
-    auto* more = static_cast<Entry*>(realloc(entries, grown * sizeof(Entry)));
+    const uint32_t grown = capacity * 2;
+    auto* more = static_cast<Entry*>(entries == fixed ? malloc(grown * sizeof(Entry))
+                                                      : realloc(entries, grown * sizeof(Entry)));
     if (!more) return;
+    if (entries == fixed) memcpy(more, fixed, sizeof fixed);
     entries = more;
     capacity = grown;
   }
   entries[count++] = {instance, lastLife};
 }
 
-// The record is given back when the last instance goes, so nothing of it
-// outlives the controls.
+// A record on the heap is given back when the last instance goes, so nothing
+// of it outlives the controls.
 void instanceDestroyed(ControlInstance instance) {
   Entry* e = find(instance);
   if (!e) return;
   *e = entries[--count];
-  if (count > 0) return;
+  if (count > 0 || entries == fixed) return;
   free(entries);
-  entries = nullptr;
-  capacity = 0;
+  entries = fixed;
+  capacity = fixedRoom;
 }
 
 LiveInstance::LiveInstance(ControlInstance instance) : instance_(instance), life_(lifeOf(instance)) {}

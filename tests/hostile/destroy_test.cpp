@@ -261,6 +261,29 @@ TEST_F(DestroyRig, ADestroyInsideANestedActionEndsTheOuterOneToo) {
   expectNothingAfterDestroy(c, "the inner action");
 }
 
+// More controls than the record of live instances keeps without the heap:
+// the record grows, still tells the dead from the living, and is given back
+// when the last control goes.
+TEST_F(DestroyRig, AWindowOfManyControlsStillKnowsWhichAreAlive) {
+  const size_t blocks = h.calls().liveBlocks.size();
+  std::vector<Control*> buttons;
+  for (int i = 0; i < 100; ++i) buttons.push_back(&h.place("BevelButton", 10 + i % 10, 10 + i / 10, 60, 22));
+  Control& last = *buttons.back();
+  for (const char* event : {"MouseDown", "MouseUp", "GotFocus", "LostFocus"}) last.on(event, 0u);
+  last.on("Action", [&](Control& c, const std::vector<int32_t>&) {
+    destroyedAt = h.log.size();
+    h.destroy(c);
+    return 0u;
+  });
+  const int x = last.bounds.left + 5, y = last.bounds.top + 5;
+  h.mouseDown(last, x, y);
+  h.mouseUp(last, x, y);
+  ASSERT_TRUE(last.destroyed);
+  for (Control* b : buttons) h.destroy(*b);
+  EXPECT_EQ(h.calls().liveBlocks.size(), blocks);
+  expectNothingAfterDestroy(last, "Action");
+}
+
 TEST_F(DestroyRig, ADestroyInsideAnActionHandlerCalledFromAnotherAction) {
   const DestroyCase k{"BevelButton", "", "action"};
   Control& c = placeControl(k);
