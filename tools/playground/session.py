@@ -8,9 +8,11 @@ SIGTERM, SIGINT and SIGHUP; if the process is killed outright, its Xvfb dies
 with it (PR_SET_PDEATHSIG), Wine's processes lose their display and end, and
 the prefix's wineserver ends once they have.
 
-    python3 session.py BUILD [--screenshot OUT.png]
+    python3 session.py BUILD [--screenshot OUT.png] [--form FILE] [--design]
       without DISPLAY: runs the playground on an Xvfb for a moment, writes the
       screenshot and stops; with DISPLAY: runs it there until its window closes.
+      --form opens that form file instead of the sample; --design starts in
+      design mode.
 """
 import atexit
 import ctypes
@@ -63,10 +65,11 @@ class Event:
 
 
 class Session:
-    def __init__(self, build, log_path, display=None):
+    def __init__(self, build, log_path, display=None, args=()):
         self.build = os.path.abspath(build)
         self.log_path = os.path.abspath(log_path)
         self.display = display
+        self.args = list(args)  # the playground's own: --form FILE, --design
         self.xvfb = self.wine = None
         self.places = {}  # name -> (class, left, top, right, bottom) in window coordinates
         self.origin, self.size = (0, 0), (0, 0)
@@ -83,7 +86,8 @@ class Session:
         if os.path.exists(self.log_path):
             os.remove(self.log_path)
         exe = os.path.join(self.build, "tools", "playground.exe")
-        self.wine = subprocess.Popen(["wine", exe, "Z:" + self.log_path.replace("/", "\\")], env=self.env,
+        command = ["wine", exe, "Z:" + self.log_path.replace("/", "\\")] + self.args
+        self.wine = subprocess.Popen(command, env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(self.log_path + ".stderr", "w"), start_new_session=True)
         self.wait_for(lambda lines: "ready" in lines, timeout, "the playground's window", raw=True)
@@ -92,7 +96,7 @@ class Session:
 
     def _start_xvfb(self):
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x640x24", "-nolisten",
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten",
                                       "tcp", "-noreset"], pass_fds=(write,), stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      preexec_fn=_die_with_parent)
@@ -231,7 +235,12 @@ class Session:
 def main():
     build = sys.argv[1]
     out = sys.argv[sys.argv.index("--screenshot") + 1] if "--screenshot" in sys.argv else None
-    session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None)
+    args = []
+    if "--form" in sys.argv:
+        args += ["--form", "Z:" + os.path.abspath(sys.argv[sys.argv.index("--form") + 1])]
+    if "--design" in sys.argv:
+        args.append("--design")
+    session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None, args)
     try:
         session.start()
         if os.environ.get("DISPLAY"):
