@@ -32,10 +32,10 @@ struct Item {
 };
 
 // The window's layout, in client coordinates.
-constexpr int windowWidth = 1200, windowHeight = 716;
+constexpr int windowWidth = 1200, windowHeight = 740;
 constexpr RECT formArea = {156, 36, 716, 496};  // the form; controls' bounds are counted from its corner
-constexpr RECT logArea = {8, 504, 716, 708};
-constexpr RECT inspectorArea = {724, 36, 1192, 708};
+constexpr RECT logArea = {8, 504, 716, 732};
+constexpr RECT inspectorArea = {724, 36, 1192, 732};
 constexpr RECT paletteArea = {8, 36, 148, 496};
 
 // What the designer asks of the playground, which owns the controls' windows

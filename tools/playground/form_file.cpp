@@ -529,6 +529,9 @@ Control controlOf(const Json& j, const Catalogue& catalogue) {
   }
   if (const Json* s = j.member("shows")) {
     expectType(*s, Json::Text, "\"shows\"");
+    bool hasValue = false;
+    for (uint32_t i = 0; i < record->propertyCount; ++i) hasValue = hasValue || !strcmp(record->properties[i].name, "Value");
+    if (!hasValue) refuse(*s, "\"shows\" follows a control's Value, and " + c.className + " has none");
     c.shows = s->text;
   }
   if (const Json* s = j.member("steps")) {

@@ -14,8 +14,8 @@ namespace {
 // Columns of a property row, and where a row's editor, message and method
 // controls stand.
 constexpr int left = inspectorArea.left, right = inspectorArea.right;
-constexpr int groupX = left, nameX = left + 62, typeX = left + 164, editorX = left + 212, messageX = left + 326;
-constexpr int editorWidth = 108, rowHeight = 21, fieldHeight = 19;
+constexpr int groupX = left, nameX = left + 74, typeX = left + 174, editorX = left + 222, messageX = left + 336;
+constexpr int editorWidth = 108, rowHeight = 19, fieldHeight = 18, methodHeight = 21;
 constexpr COLORREF messageColor = RGB(176, 0, 0);
 
 constexpr int firstId = 3000;
@@ -135,7 +135,7 @@ void Inspector::show(Item* item, const std::string& hint) {
 
   // The host's own: bounds and enabled.
   label("Host", groupX, y, nameX - groupX - 2);
-  label("Left, Top, Width, Height", nameX, y, typeX - nameX - 2);
+  label("Bounds", nameX, y, typeX - nameX - 2);
   Row bounds;
   bounds.kind = Row::Bounds;
   bounds.name = "Bounds";
@@ -198,7 +198,7 @@ void Inspector::addProperty(const PropertyRecord& p, int& y) {
   } else if (row.valueKind == form::Value::Picture || (row.valueKind == form::Value::Integer && p.enumCount)) {
     r.bottom = y + 200;  // the dropped list
     row.editor = make(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, r, id);
-    SendMessageW(row.editor, CB_SETITEMHEIGHT, (WPARAM)-1, 14);
+    SendMessageW(row.editor, CB_SETITEMHEIGHT, (WPARAM)-1, 12);
     if (row.valueKind == form::Value::Picture) {
       SendMessageW(row.editor, CB_ADDSTRING, 0, (LPARAM)L"(none)");
       for (const pictures::BuiltIn& b : pictures::builtIns())
@@ -269,7 +269,7 @@ void Inspector::addMethod(const MethodRecord& m, bool assign, int& y) {
                     id);
   row.message = label("", x + 46, y, right - x - 46);
   rows_.push_back(row);
-  y += rowHeight + 2;
+  y += methodHeight;
 }
 
 // --- values --------------------------------------------------------------------------------
