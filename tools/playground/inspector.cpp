@@ -483,6 +483,9 @@ bool Inspector::command(WPARAM wp, LPARAM lp) {
   // is changed with the keys while closed.
   if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !SendMessageW(row->editor, CB_GETDROPPEDSTATE, 0, 0)))
     commit(*row);
+  // A closed drop-down gives the keys back to the designer (a drop-down with
+  // the focus would take F4, even with Alt, to open its list again).
+  if (code == CBN_CLOSEUP) SetFocus(stage_.frame());
   return true;
 }
 
