@@ -30,9 +30,13 @@ std::string windowText(HWND h) {
   return s;
 }
 
-// A path as typed: a Windows path, or a path of this machine's file system
-// (on Wine's Z: drive).
-std::string windowsPath(const std::string& path) { return !path.empty() && path[0] == '/' ? "Z:" + path : path; }
+// A path as typed: a Windows path, a path of this machine's file system (on
+// Wine's Z: drive), or a path inside the repository, from its root.
+std::string windowsPath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return "Z:" + path;
+  if (path.size() > 1 && path[1] == ':') return path;
+  return std::string(BEVELKIT_SOURCE_DIR) + "/" + path;
+}
 
 RECT unite(const RECT& a, const RECT& b) {
   RECT r;
@@ -200,6 +204,10 @@ void Designer::reopen(const form::Form& f) {
   Item* s = selected();
   const std::string name = s ? s->name : "";
   open(f);
+  selectNamed(name);
+}
+
+void Designer::selectNamed(const std::string& name) {
   for (Item& item : stage_.items())
     if (item.name == name) select(&item);
 }
@@ -437,6 +445,18 @@ bool Designer::key(WPARAM key) {
     case VK_DELETE:
       deleteSelected();
       return true;
+    case VK_TAB: {
+      // The next control in placement order (Shift: the one before) is selected.
+      auto& items = stage_.items();
+      if (items.empty()) return true;
+      size_t at = items.size() - 1;
+      for (size_t k = 0; k < items.size(); ++k)
+        if (items[k].control == selection_) at = k;
+      const bool back = GetKeyState(VK_SHIFT) < 0;
+      if (!s) at = back ? 0 : items.size() - 1;
+      select(&items[(at + (back ? items.size() - 1 : 1)) % items.size()]);
+      return true;
+    }
     case VK_ESCAPE:
       tool_ = nullptr;
       SendMessageW(palette_, LB_SETCURSEL, (WPARAM)-1, 0);

@@ -85,6 +85,7 @@ class Designer {
   // style is switched): the selection is kept by name.
   form::Form snapshot();
   void reopen(const form::Form& f);
+  void selectNamed(const std::string& name);
   const form::Catalogue& catalogue() const { return catalogue_; }
 
   // The designer's messages; each answers true when it took the message.

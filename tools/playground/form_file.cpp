@@ -206,15 +206,27 @@ class Parser {
     fail("expected a value, found " + here());
   }
 
+  bool take(char c) {
+    if (at_ >= s_.size() || s_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+
+  // After an item of a list or an object: true when another follows, false
+  // at the closing bracket.
+  bool another(char close) {
+    space();
+    if (take(',')) return true;
+    if (take(close)) return false;
+    fail(std::string("expected ',' or '") + close + "', found " + here());
+  }
+
   Json& object(Json& v) {
     v.type = Json::Object;
     ++at_;
     space();
-    if (at_ < s_.size() && s_[at_] == '}') {
-      ++at_;
-      return v;
-    }
-    for (;;) {
+    if (take('}')) return v;
+    do {
       space();
       if (at_ >= s_.size() || s_[at_] != '"') fail("expected a name in quotes, found " + here());
       const int keyLine = line_;
@@ -224,43 +236,20 @@ class Parser {
         fail("\"" + key + "\" is given twice");
       }
       space();
-      if (at_ >= s_.size() || s_[at_] != ':') fail("expected ':' after \"" + key + "\", found " + here());
-      ++at_;
+      if (!take(':')) fail("expected ':' after \"" + key + "\", found " + here());
       v.members.emplace_back(key, value());
-      space();
-      if (at_ < s_.size() && s_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < s_.size() && s_[at_] == '}') {
-        ++at_;
-        return v;
-      }
-      fail("expected ',' or '}', found " + here());
-    }
+    } while (another('}'));
+    return v;
   }
 
   Json& array(Json& v) {
     v.type = Json::Array;
     ++at_;
     space();
-    if (at_ < s_.size() && s_[at_] == ']') {
-      ++at_;
-      return v;
-    }
-    for (;;) {
-      v.items.push_back(value());
-      space();
-      if (at_ < s_.size() && s_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < s_.size() && s_[at_] == ']') {
-        ++at_;
-        return v;
-      }
-      fail("expected ',' or ']', found " + here());
-    }
+    if (take(']')) return v;
+    do v.items.push_back(value());
+    while (another(']'));
+    return v;
   }
 
   Json& number(Json& v) {

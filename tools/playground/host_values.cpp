@@ -73,14 +73,20 @@ uint32_t callWords(void* entry, ControlInstance instance, const std::vector<uint
   }
 }
 
-uint32_t wordOf(standin::Host& host, const form::Value& v, form::Value::Kind as, NamedObjects& objects) {
+// A value as the word the host passes for a parameter of that declared type.
+uint32_t wordOf(standin::Host& host, const form::Value& v, const std::string& type, NamedObjects& objects) {
   switch (v.kind) {
     case form::Value::Boolean: return v.boolean ? 1 : 0;
     case form::Value::Integer: return (uint32_t)v.integer;
     case form::Value::Picture: return (uint32_t)(uintptr_t)objects.picture(v.text);
     case form::Value::String:
-      // A String parameter gets a host string; an object parameter, the receiver of that name.
-      return (uint32_t)(uintptr_t)(as == form::Value::String ? host.string(v.text) : objects.receiver(v.text));
+    {
+      // A String parameter gets a host string; an object parameter (of an
+      // interface's type), the receiver of that name.
+      form::Value::Kind kind;
+      const bool isString = form::kindOfType(type.c_str(), kind) && kind == form::Value::String;
+      return (uint32_t)(uintptr_t)(isString ? host.string(v.text) : objects.receiver(v.text));
+    }
   }
   return 0;
 }
@@ -92,8 +98,8 @@ std::string callMethod(standin::Host& host, standin::Control& c, const MethodRec
   const form::Declaration d = form::parseDeclaration(m.declaration);
   std::vector<uint32_t> words;
   for (size_t k = 0; k < call.args.size() && k < d.parameters.size(); ++k)
-    words.push_back(wordOf(host, call.args[k], form::kindOfParameter(d.parameters[k].type), objects));
-  if (call.assign) words.push_back(wordOf(host, call.assigned, form::kindOfParameter(d.result), objects));
+    words.push_back(wordOf(host, call.args[k], d.parameters[k].type, objects));
+  if (call.assign) words.push_back(wordOf(host, call.assigned, d.result, objects));
   void* entry = call.assign ? m.assignFunction : m.function;
   if (!entry) return "";
   uint32_t result = 0;

@@ -198,7 +198,7 @@ void Inspector::addProperty(const PropertyRecord& p, int& y) {
   } else if (row.valueKind == form::Value::Picture || (row.valueKind == form::Value::Integer && p.enumCount)) {
     r.bottom = y + 200;  // the dropped list
     row.editor = make(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, r, id);
-    SendMessageW(row.editor, CB_SETITEMHEIGHT, (WPARAM)-1, 12);
+    SendMessageW(row.editor, CB_SETITEMHEIGHT, (WPARAM)-1, 13);
     if (row.valueKind == form::Value::Picture) {
       SendMessageW(row.editor, CB_ADDSTRING, 0, (LPARAM)L"(none)");
       for (const pictures::BuiltIn& b : pictures::builtIns())

@@ -14,7 +14,7 @@
 // first, with the layout of the window before the first event, so a script can
 // find the controls on the screen and read what happened.
 //
-//     playground.exe LOG [--form FILE] [--design]
+//     playground.exe LOG [--form FILE] [--design [--select NAME]]
 #include <windows.h>
 #include <windowsx.h>
 
@@ -62,7 +62,7 @@ using Placed = designer::Item;
 
 class Playground : public designer::Stage {
  public:
-  Playground(const char* logPath, const std::string& formPath, bool design);
+  Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection);
   ~Playground();
   int run();
   bool ready() const { return ready_; }
@@ -153,7 +153,8 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return playground->controlMessage(*c, hwnd, msg, wp, lp);
 }
 
-Playground::Playground(const char* logPath, const std::string& formPath, bool design) {
+Playground::Playground(const char* logPath, const std::string& formPath, bool design,
+                       const std::string& selection) {
   playground = this;
   if (logPath) file_ = fopen(logPath, "w");
   // The real clock, the real keyboard; no call trace kept.
@@ -198,6 +199,7 @@ Playground::Playground(const char* logPath, const std::string& formPath, bool de
     return;
   }
   designer_->setDesign(design);
+  if (design) designer_->selectNamed(selection);
   writeLayout();
   ShowWindow(frame_, SW_SHOW);
   SetForegroundWindow(frame_);
@@ -846,12 +848,15 @@ int Playground::run() {
 
 int main(int argc, char** argv) {
   const char* log = nullptr;
-  std::string form = BEVELKIT_SAMPLE_FORM;  // tools/playground/sample.form.json
+  std::string form = "tools/playground/sample.form.json";  // from the repository's root
   bool design = false;
+  std::string selection;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--form" && i + 1 < argc)
       form = argv[++i];
+    else if (a == "--select" && i + 1 < argc)
+      selection = argv[++i];
     else if (a == "--design")
       design = true;
     else
@@ -859,7 +864,7 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   {
-    Playground p(log, form, design);
+    Playground p(log, form, design, selection);
     if (p.ready()) status = p.run();
   }
   return status;

@@ -8,12 +8,13 @@ SIGTERM, SIGINT and SIGHUP; if the process is killed outright, its Xvfb dies
 with it (PR_SET_PDEATHSIG), Wine's processes lose their display and end, and
 the prefix's wineserver ends once they have.
 
-    python3 session.py BUILD [--screenshot OUT.png] [--form FILE] [--design]
+    python3 session.py BUILD [--screenshot OUT.png] [--form FILE] [--design [--select NAME]]
       without DISPLAY: runs the playground on an Xvfb for a moment, writes the
-      screenshot and stops; with DISPLAY: runs it there until its window closes.
-      --form opens that form file instead of the sample; --design starts in
-      design mode.
+      screenshot (the last one named) and stops; with DISPLAY: runs it there
+      until its window closes. --form opens that form file instead of the
+      sample; --design starts in design mode, with the control NAME selected.
 """
+import argparse
 import atexit
 import ctypes
 import os
@@ -233,13 +234,22 @@ class Session:
 
 
 def main():
-    build = sys.argv[1]
-    out = sys.argv[sys.argv.index("--screenshot") + 1] if "--screenshot" in sys.argv else None
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--screenshot", action="append", default=[])
+    parser.add_argument("--form")
+    parser.add_argument("--design", action="store_true")
+    parser.add_argument("--select")
+    options = parser.parse_args()
+    build = options.build
+    out = os.path.abspath(options.screenshot[-1]) if options.screenshot else None
     args = []
-    if "--form" in sys.argv:
-        args += ["--form", "Z:" + os.path.abspath(sys.argv[sys.argv.index("--form") + 1])]
-    if "--design" in sys.argv:
+    if options.form:
+        args += ["--form", "Z:" + os.path.abspath(options.form)]
+    if options.design:
         args.append("--design")
+    if options.select:
+        args += ["--select", options.select]
     session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None, args)
     try:
         session.start()
