@@ -1,12 +1,13 @@
 // The playground's form files: every refusal names the line and the problem
 // and leaves the form it was to fill alone; a written form reads back as the
 // same form; the shipped sample reads and writes back as it is.
+#include "tools/playground/form_file.h"
+
 #include <fstream>
 #include <sstream>
 
 #include "tests/support/fixture.h"
 #include "tools/pictures/pictures.h"
-#include "tools/playground/form_file.h"
 
 using ::testing::HasSubstr;
 
@@ -54,13 +55,14 @@ const Refused refusals[] = {
     {"not a form: no controls", "{\"labels\": []}", 1, "a form needs \"controls\""},
     {"an unknown key of the form", "{\"controls\": [],\n\"colour\": 3}", 2, "a form has no \"colour\""},
     {"an unknown key of a control", oneControl(",\n \"colour\": 3"), 5, "a control has no \"colour\""},
-    {"an unknown class", "{\"controls\": [\n{\"name\": \"X\",\n \"class\": \"BevelKnob\", \"bounds\": [0, 0, 1, 1]}]}", 3,
+    {"an unknown class",
+     "{\"controls\": [\n{\"name\": \"X\",\n \"class\": \"BevelKnob\", \"bounds\": [0, 0, 1, 1]}]}", 3,
      "unknown class \"BevelKnob\" (the DLL registers BevelButton, ChasingArrows"},
-    {"an unknown property", oneControl(",\n \"properties\": {\"Bevell\": 1}"), 5, "BevelButton has no property \"Bevell\""},
+    {"an unknown property", oneControl(",\n \"properties\": {\"Bevell\": 1}"), 5,
+     "BevelButton has no property \"Bevell\""},
     {"an Integer given a string", oneControl(",\n \"properties\": {\"Bevel\": \"two\"}"), 5,
      "Bevel is an Integer: a whole number in 32 bits, not a string"},
-    {"an Integer beyond 32 bits", oneControl(",\n \"properties\": {\"Bevel\": 2147483648}"), 5,
-     "not 2147483648"},
+    {"an Integer beyond 32 bits", oneControl(",\n \"properties\": {\"Bevel\": 2147483648}"), 5, "not 2147483648"},
     {"an Integer with a fraction", oneControl(",\n \"properties\": {\"Bevel\": 1.5}"), 5, "not 1.5"},
     {"a Boolean given a number", oneControl(",\n \"properties\": {\"Value\": 1}"), 5,
      "Value is a Boolean: true or false, not a number"},
@@ -71,14 +73,16 @@ const Refused refusals[] = {
     {"an unknown picture", oneControl(",\n \"properties\": {\"Icon\": \"cat\"}"), 5,
      "Icon: no built-in picture \"cat\" (there are folder, page"},
     {"a Picture given true", oneControl(",\n \"properties\": {\"Icon\": true}"), 5, "a picture's name or null"},
-    {"bounds of three numbers", "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [1, 2, 3]}]}",
-     2, "[left, top, width, height]"},
+    {"bounds of three numbers",
+     "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [1, 2, 3]}]}", 2,
+     "[left, top, width, height]"},
     {"bounds of no width", "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [1, 2, 0, 4]}]}",
      2, "at least 1"},
     {"a control without bounds", "{\"controls\": [\n{\"name\": \"B\", \"class\": \"Separator\"}]}", 2,
      "B needs \"bounds\""},
-    {"a name with a space", "{\"controls\": [{\n\"name\": \"B 1\", \"class\": \"Separator\", \"bounds\": [0, 0, 1, 1]}]}",
-     2, "not letters, digits and _"},
+    {"a name with a space",
+     "{\"controls\": [{\n\"name\": \"B 1\", \"class\": \"Separator\", \"bounds\": [0, 0, 1, 1]}]}", 2,
+     "not letters, digits and _"},
     {"two controls of one name",
      "{\"controls\": [\n{\"name\": \"S\", \"class\": \"Separator\", \"bounds\": [0, 0, 1, 1]},\n"
      "{\"name\": \"S\", \"class\": \"Separator\", \"bounds\": [0, 0, 1, 1]}]}",
@@ -87,8 +91,9 @@ const Refused refusals[] = {
      "B (BevelButton) has no method \"AddRows\""},
     {"a call short of an argument", oneControl(",\n \"calls\": [{\"method\": \"InsertRow\", \"args\": [0]}]"), 5,
      "InsertRow(row As Integer, text As String) takes 2 argument(s), not 1"},
-    {"a call's argument of the wrong type", oneControl(",\n \"calls\": [{\"method\": \"RemoveRow\", \"args\": [\"x\"]}]"),
-     5, "RemoveRow's row is an Integer"},
+    {"a call's argument of the wrong type",
+     oneControl(",\n \"calls\": [{\"method\": \"RemoveRow\", \"args\": [\"x\"]}]"), 5,
+     "RemoveRow's row is an Integer"},
     {"an assignment to a method without one",
      oneControl(",\n \"calls\": [{\"method\": \"AddRow\", \"args\": [\"a\"], \"assign\": \"b\"}]"), 5,
      "AddRow cannot be assigned to"},
@@ -118,8 +123,10 @@ INSTANTIATE_TEST_SUITE_P(EveryRefusal, FormFileRefusal, ::testing::ValuesIn(refu
                          [](const ::testing::TestParamInfo<Refused>& info) {
                            std::string name;
                            for (const char* c = info.param.what; *c; ++c)
-                             if (isalnum((unsigned char)*c)) name += *c;
-                             else if (*c == ' ' || *c == ':') name += '_';
+                             if (isalnum((unsigned char)*c))
+                               name += *c;
+                             else if (*c == ' ' || *c == ':')
+                               name += '_';
                            return name;
                          });
 
@@ -127,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRefusal, FormFileRefusal, ::testing::ValuesIn(refu
 // without an assigned value, and the form's user code.
 form::Form everyKind() {
   form::Form f;
-  f.labels = {{"Heading \"one\"", 4, 5, true}, {"tab\there, back\\slash, line\nbreak, \xC3\xA9t\xC3\xA9", -3, 0, false}};
+  f.labels = {{"Heading \"one\"", 4, 5, true},
+              {"tab\there, back\\slash, line\nbreak, \xC3\xA9t\xC3\xA9", -3, 0, false}};
   form::Control b;
   b.name = "Button_1";
   b.className = "BevelButton";

@@ -16,16 +16,14 @@ COLORREF folder(int x, int y) {
 COLORREF page(int x, int y) {
   const int fold = 4;
   if (x < 2 || x > 13 || y < 1 || y > 14 || x - 13 + fold > y) return GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
-  const bool edge =
-      x == 2 || y == 14 || y == 1 || x == 13 || x - 13 + fold == y || (x == 13 - fold && y <= fold);
+  const bool edge = x == 2 || y == 14 || y == 1 || x == 13 || x - 13 + fold == y || (x == 13 - fold && y <= fold);
   if (edge) return RGB(60, 60, 60);
   if ((y == 6 || y == 9 || y == 12) && x >= 4 && x <= 11) return RGB(40, 90, 200);
   return RGB(255, 255, 255);
 }
 
 COLORREF quarters(int x, int y) {
-  static const COLORREF colours[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 80, 200),
-                                      RGB(230, 190, 30)};
+  static const COLORREF colours[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 80, 200), RGB(230, 190, 30)};
   return colours[(y >= 12) * 2 + (x >= 12)];
 }
 

@@ -165,7 +165,8 @@ form::Form Designer::snapshot() {
     for (uint32_t i = 0; i < c.record->propertyCount; ++i) {
       const PropertyRecord& p = c.record->properties[i];
       form::Value::Kind kind;
-      if (form::kindOfType(p.type, kind)) fc.properties.emplace_back(p.name, readProperty(stage_.host(), c, p, objects_));
+      if (form::kindOfType(p.type, kind))
+        fc.properties.emplace_back(p.name, readProperty(stage_.host(), c, p, objects_));
     }
     fc.calls = item.calls;
     fc.shows = item.shows;
@@ -336,7 +337,8 @@ void Designer::moveTo(Item& item, RECT r) {
 void Designer::noteMove(Item& item, const RECT& from) {
   const RECT r = item.control->windowsRect();
   if (r.left != from.left || r.top != from.top)
-    stage_.note(format("moved %s to %ld, %ld", item.name.c_str(), r.left - formArea.left, r.top - formArea.top), true);
+    stage_.note(format("moved %s to %ld, %ld", item.name.c_str(), r.left - formArea.left, r.top - formArea.top),
+                true);
   if (r.right - r.left != from.right - from.left || r.bottom - r.top != from.bottom - from.top)
     stage_.note(format("resized %s to %ld x %ld", item.name.c_str(), r.right - r.left, r.bottom - r.top), true);
   controlLine(item);
@@ -418,7 +420,8 @@ bool Designer::mouse(UINT msg, POINT p) {
         r.bottom = r.top + h;
       } else {
         const int k = dragHandle_;
-        if (k == 0 || k == 6 || k == 7) r.left = std::min<LONG>(std::max<LONG>(r.left + dx, formArea.left), r.right - 1);
+        if (k == 0 || k == 6 || k == 7)
+          r.left = std::min<LONG>(std::max<LONG>(r.left + dx, formArea.left), r.right - 1);
         if (k >= 2 && k <= 4) r.right = std::max<LONG>(std::min<LONG>(r.right + dx, formArea.right), r.left + 1);
         if (k <= 2) r.top = std::min<LONG>(std::max<LONG>(r.top + dy, formArea.top), r.bottom - 1);
         if (k >= 4 && k <= 6) r.bottom = std::max<LONG>(std::min<LONG>(r.bottom + dy, formArea.bottom), r.top + 1);
@@ -470,7 +473,8 @@ bool Designer::key(WPARAM key) {
       RECT r = s->control->windowsRect();
       const RECT from = r;
       OffsetRect(&r, key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0, key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0);
-      if (r.left >= formArea.left && r.top >= formArea.top && r.right <= formArea.right && r.bottom <= formArea.bottom) {
+      if (r.left >= formArea.left && r.top >= formArea.top && r.right <= formArea.right &&
+          r.bottom <= formArea.bottom) {
         moveTo(*s, r);
         noteMove(*s, from);
       }
@@ -532,8 +536,8 @@ void Designer::writeLayout() {
   line("FormPath", "EDIT", path_);
   line("OpenButton", "BUTTON", openButton_);
   line("SaveButton", "BUTTON", saveButton_);
-  stage_.fileLine(format("place Form FORM %ld %ld %ld %ld", formArea.left, formArea.top, formArea.right,
-                         formArea.bottom));
+  stage_.fileLine(
+      format("place Form FORM %ld %ld %ld %ld", formArea.left, formArea.top, formArea.right, formArea.bottom));
   RECT list;
   GetWindowRect(palette_, &list);
   MapWindowPoints(nullptr, stage_.frame(), (POINT*)&list, 2);

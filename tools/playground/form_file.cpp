@@ -38,9 +38,12 @@ Value Value::ofPicture(const std::string& name) {
 bool Value::operator==(const Value& o) const {
   if (kind != o.kind) return false;
   switch (kind) {
-    case Boolean: return boolean == o.boolean;
-    case Integer: return integer == o.integer;
-    default: return text == o.text;
+    case Boolean:
+      return boolean == o.boolean;
+    case Integer:
+      return integer == o.integer;
+    default:
+      return text == o.text;
   }
 }
 
@@ -99,8 +102,10 @@ Declaration parseDeclaration(const char* declaration) {
 }
 
 bool kindOfType(const char* type, Value::Kind& kind) {
-  static const std::pair<const char*, Value::Kind> kinds[] = {
-      {"boolean", Value::Boolean}, {"integer", Value::Integer}, {"string", Value::String}, {"picture", Value::Picture}};
+  static const std::pair<const char*, Value::Kind> kinds[] = {{"boolean", Value::Boolean},
+                                                              {"integer", Value::Integer},
+                                                              {"string", Value::String},
+                                                              {"picture", Value::Picture}};
   for (const auto& k : kinds)
     if (_stricmp(type, k.first) == 0) {
       kind = k.second;
@@ -323,14 +328,30 @@ class Parser {
       if (at_ >= s_.size()) fail("a string is not closed");
       const char e = s_[at_++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t c1 = hex4();
           if (c1 >= 0xD800 && c1 < 0xDC00 && s_.compare(at_, 2, "\\u") == 0) {
@@ -342,7 +363,8 @@ class Parser {
           utf8(out, c1);
           break;
         }
-        default: fail(std::string("an unknown escape \\") + e + " in a string");
+        default:
+          fail(std::string("an unknown escape \\") + e + " in a string");
       }
     }
   }
@@ -519,7 +541,8 @@ Control controlOf(const Json& j, const Catalogue& catalogue) {
   if (const Json* s = j.member("shows")) {
     expectType(*s, Json::Text, "\"shows\"");
     bool hasValue = false;
-    for (uint32_t i = 0; i < record->propertyCount; ++i) hasValue = hasValue || !strcmp(record->properties[i].name, "Value");
+    for (uint32_t i = 0; i < record->propertyCount; ++i)
+      hasValue = hasValue || !strcmp(record->properties[i].name, "Value");
     if (!hasValue) refuse(*s, "\"shows\" follows a control's Value, and " + c.className + " has none");
     c.shows = s->text;
   }
@@ -606,10 +629,14 @@ std::string quoted(const std::string& s) {
 
 std::string json(const Value& v) {
   switch (v.kind) {
-    case Value::Boolean: return v.boolean ? "true" : "false";
-    case Value::Integer: return std::to_string(v.integer);
-    case Value::Picture: return v.text.empty() ? "null" : quoted(v.text);
-    default: return quoted(v.text);
+    case Value::Boolean:
+      return v.boolean ? "true" : "false";
+    case Value::Integer:
+      return std::to_string(v.integer);
+    case Value::Picture:
+      return v.text.empty() ? "null" : quoted(v.text);
+    default:
+      return quoted(v.text);
   }
 }
 
@@ -627,16 +654,15 @@ std::string write(const Form& form) {
   if (!form.labels.empty()) {
     std::vector<std::string> labels;
     for (const Label& l : form.labels)
-      labels.push_back("{\"text\": " + quoted(l.text) + ", \"left\": " + std::to_string(l.left) + ", \"top\": " +
-                       std::to_string(l.top) + (l.bold ? ", \"bold\": true}" : "}"));
+      labels.push_back("{\"text\": " + quoted(l.text) + ", \"left\": " + std::to_string(l.left) +
+                       ", \"top\": " + std::to_string(l.top) + (l.bold ? ", \"bold\": true}" : "}"));
     out += "  \"labels\": [\n" + lines(labels, "    ") + "  ],\n";
   }
   std::vector<std::string> controls;
   for (const Control& c : form.controls) {
-    std::vector<std::string> members = {
-        "\"name\": " + quoted(c.name), "\"class\": " + quoted(c.className),
-        "\"bounds\": [" + std::to_string(c.left) + ", " + std::to_string(c.top) + ", " + std::to_string(c.width) +
-            ", " + std::to_string(c.height) + "]"};
+    std::vector<std::string> members = {"\"name\": " + quoted(c.name), "\"class\": " + quoted(c.className),
+                                        "\"bounds\": [" + std::to_string(c.left) + ", " + std::to_string(c.top) +
+                                            ", " + std::to_string(c.width) + ", " + std::to_string(c.height) + "]"};
     if (!c.enabled) members.push_back("\"enabled\": false");
     if (!c.properties.empty()) {
       std::vector<std::string> props;

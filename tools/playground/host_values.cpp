@@ -29,10 +29,18 @@ HostObject NamedObjects::receiver(const std::string& name) {
 void setProperty(standin::Host& host, standin::Control& c, const PropertyRecord& p, const form::Value& v,
                  NamedObjects& objects) {
   switch (v.kind) {
-    case form::Value::Boolean: host.setBool(c, p.name, v.boolean); break;
-    case form::Value::Integer: host.setInt(c, p.name, v.integer); break;
-    case form::Value::String: host.setHandle(c, p.name, host.string(v.text)); break;
-    case form::Value::Picture: host.setHandle(c, p.name, objects.picture(v.text)); break;
+    case form::Value::Boolean:
+      host.setBool(c, p.name, v.boolean);
+      break;
+    case form::Value::Integer:
+      host.setInt(c, p.name, v.integer);
+      break;
+    case form::Value::String:
+      host.setHandle(c, p.name, host.string(v.text));
+      break;
+    case form::Value::Picture:
+      host.setHandle(c, p.name, objects.picture(v.text));
+      break;
   }
 }
 
@@ -42,10 +50,14 @@ form::Value readProperty(standin::Host& host, standin::Control& c, const Propert
   form::kindOfType(p.type, kind);
   const uint32_t word = host.get(c, p.name);
   switch (kind) {
-    case form::Value::Boolean: return form::Value::ofBoolean(word != 0);
-    case form::Value::String: return form::Value::ofString(host.text((HostString)(uintptr_t)word));
-    case form::Value::Picture: return form::Value::ofPicture(objects.pictureName((HostPicture)(uintptr_t)word));
-    default: return form::Value::ofInteger((int32_t)word);
+    case form::Value::Boolean:
+      return form::Value::ofBoolean(word != 0);
+    case form::Value::String:
+      return form::Value::ofString(host.text((HostString)(uintptr_t)word));
+    case form::Value::Picture:
+      return form::Value::ofPicture(objects.pictureName((HostPicture)(uintptr_t)word));
+    default:
+      return form::Value::ofInteger((int32_t)word);
   }
 }
 
@@ -66,21 +78,27 @@ typedef uint32_t(__cdecl* Words3)(ControlInstance, uint32_t, uint32_t, uint32_t)
 // them, so an entry without a result leaves only a word nobody reads.
 uint32_t callWords(void* entry, ControlInstance instance, const std::vector<uint32_t>& w) {
   switch (w.size()) {
-    case 0: return reinterpret_cast<Words0>(entry)(instance);
-    case 1: return reinterpret_cast<Words1>(entry)(instance, w[0]);
-    case 2: return reinterpret_cast<Words2>(entry)(instance, w[0], w[1]);
-    default: return reinterpret_cast<Words3>(entry)(instance, w[0], w[1], w[2]);
+    case 0:
+      return reinterpret_cast<Words0>(entry)(instance);
+    case 1:
+      return reinterpret_cast<Words1>(entry)(instance, w[0]);
+    case 2:
+      return reinterpret_cast<Words2>(entry)(instance, w[0], w[1]);
+    default:
+      return reinterpret_cast<Words3>(entry)(instance, w[0], w[1], w[2]);
   }
 }
 
 // A value as the word the host passes for a parameter of that declared type.
 uint32_t wordOf(standin::Host& host, const form::Value& v, const std::string& type, NamedObjects& objects) {
   switch (v.kind) {
-    case form::Value::Boolean: return v.boolean ? 1 : 0;
-    case form::Value::Integer: return (uint32_t)v.integer;
-    case form::Value::Picture: return (uint32_t)(uintptr_t)objects.picture(v.text);
-    case form::Value::String:
-    {
+    case form::Value::Boolean:
+      return v.boolean ? 1 : 0;
+    case form::Value::Integer:
+      return (uint32_t)v.integer;
+    case form::Value::Picture:
+      return (uint32_t)(uintptr_t)objects.picture(v.text);
+    case form::Value::String: {
       // A String parameter gets a host string; an object parameter (of an
       // interface's type), the receiver of that name.
       form::Value::Kind kind;
@@ -106,8 +124,10 @@ std::string callMethod(standin::Host& host, standin::Control& c, const MethodRec
   host.call(call.assign ? "assign form" : "method", [&] { result = callWords(entry, c.instance(), words); });
   if (call.assign || d.result.empty()) return "";
   switch (form::kindOfParameter(d.result)) {
-    case form::Value::Boolean: return (result & 0xFF) ? "True" : "False";
-    case form::Value::Integer: return std::to_string((int32_t)result);
+    case form::Value::Boolean:
+      return (result & 0xFF) ? "True" : "False";
+    case form::Value::Integer:
+      return std::to_string((int32_t)result);
     default: {
       if (!result) return "(none)";
       const std::string text = host.text((HostString)(uintptr_t)result);
@@ -119,10 +139,14 @@ std::string callMethod(standin::Host& host, standin::Control& c, const MethodRec
 
 std::string shown(const form::Value& v) {
   switch (v.kind) {
-    case form::Value::Boolean: return v.boolean ? "True" : "False";
-    case form::Value::Integer: return std::to_string(v.integer);
-    case form::Value::String: return "\"" + v.text + "\"";
-    default: return v.text.empty() ? "(none)" : v.text;
+    case form::Value::Boolean:
+      return v.boolean ? "True" : "False";
+    case form::Value::Integer:
+      return std::to_string(v.integer);
+    case form::Value::String:
+      return "\"" + v.text + "\"";
+    default:
+      return v.text.empty() ? "(none)" : v.text;
   }
 }
 

@@ -87,9 +87,8 @@ Inspector::~Inspector() { clear(); }
 // --- building the rows -----------------------------------------------------------------
 
 HWND Inspector::make(const wchar_t* cls, const std::string& text, DWORD style, RECT r, int id) {
-  HWND h = CreateWindowExW(0, cls, wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                           r.right - r.left, r.bottom - r.top, stage_.frame(), (HMENU)(INT_PTR)id,
-                           GetModuleHandleW(nullptr), nullptr);
+  HWND h = CreateWindowExW(0, cls, wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, stage_.frame(), (HMENU)(INT_PTR)id, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(h, WM_SETFONT, (WPARAM)font_, FALSE);
   windows_.push_back(h);
   return h;
@@ -243,7 +242,8 @@ void Inspector::addMethod(const MethodRecord& m, bool assign, int& y) {
   };
   const int textWidth = width(text) + 6;
   int needed = 40 + 70;  // button and result
-  for (const auto& p : params) needed += width(p.name) + 4 + (form::kindOfParameter(p.type) == form::Value::Integer ? 40 : 80) + 6;
+  for (const auto& p : params)
+    needed += width(p.name) + 4 + (form::kindOfParameter(p.type) == form::Value::Integer ? 40 : 80) + 6;
   int x = left;
   if (left + textWidth + needed > right) {
     label(text, left, y, right - left);
@@ -265,8 +265,8 @@ void Inspector::addMethod(const MethodRecord& m, bool assign, int& y) {
   }
   SelectObject(dc, old);
   ReleaseDC(stage_.frame(), dc);
-  row.button = make(L"BUTTON", assign ? "Set" : "Call", BS_PUSHBUTTON | WS_TABSTOP, RECT{x, y - 1, x + 40, y + 20},
-                    id);
+  row.button =
+      make(L"BUTTON", assign ? "Set" : "Call", BS_PUSHBUTTON | WS_TABSTOP, RECT{x, y - 1, x + 40, y + 20}, id);
   row.message = label("", x + 46, y, right - x - 46);
   rows_.push_back(row);
   y += methodHeight;
@@ -294,7 +294,9 @@ void Inspector::showValue(Row& row) {
   } else if (row.kind == Row::Property) {
     const form::Value v = readProperty(stage_.host(), c, *row.property, objects_);
     switch (v.kind) {
-      case form::Value::Boolean: SendMessageW(row.editor, BM_SETCHECK, v.boolean ? BST_CHECKED : BST_UNCHECKED, 0); break;
+      case form::Value::Boolean:
+        SendMessageW(row.editor, BM_SETCHECK, v.boolean ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
       case form::Value::Picture: {
         int index = 0;
         for (size_t k = 0; k < pictures::builtIns().size(); ++k)
@@ -388,8 +390,10 @@ void Inspector::commit(Row& row) {
       stage_.note(format("set %s.Enabled = %s", item->name.c_str(), on ? "True" : "False"), true);
       return;
     }
-    case Row::Method: return call(row);
-    case Row::Property: break;
+    case Row::Method:
+      return call(row);
+    case Row::Property:
+      break;
   }
   switch (row.valueKind) {
     case form::Value::Boolean:
@@ -534,7 +538,9 @@ void Inspector::writeLayout() {
       case Row::Bounds:
         for (int k = 0; k < 4; ++k) line(std::string("Inspector.") + bounds[k], "EDIT", row.fields[k]);
         break;
-      case Row::Enabled: line("Inspector.Enabled", "CHECK", row.editor); break;
+      case Row::Enabled:
+        line("Inspector.Enabled", "CHECK", row.editor);
+        break;
       case Row::Property:
         line("Inspector." + row.name,
              row.valueKind == form::Value::Boolean
@@ -551,7 +557,8 @@ void Inspector::writeLayout() {
       }
     }
   }
-  stage_.fileLine(item_ ? "inspector " + (itemOf(stage_, item_) ? itemOf(stage_, item_)->name : "?") : "inspector none");
+  stage_.fileLine(item_ ? "inspector " + (itemOf(stage_, item_) ? itemOf(stage_, item_)->name : "?")
+                        : "inspector none");
 }
 
 }  // namespace designer

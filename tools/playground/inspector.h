@@ -69,7 +69,7 @@ class Inspector {
   HFONT font_, bold_;
   Move move_;
   standin::Control* item_ = nullptr;  // the control shown
-  std::vector<HWND> windows_;  // everything shown, destroyed on the next show
+  std::vector<HWND> windows_;         // everything shown, destroyed on the next show
   std::vector<Row> rows_;
   std::vector<HWND> messages_;  // statics drawn in the message colour
   bool filling_ = false;        // editors being filled: their notifications are not the user's
