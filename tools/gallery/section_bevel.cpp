@@ -1,22 +1,13 @@
 // Gallery cells of the bevel button: every bevel kind, the states, the menu
 // arrows, caption alignments and the caption placed around an icon.
 #include "tools/gallery/gallery.h"
+#include "tools/pictures/pictures.h"
 
 #include <vector>
 
 namespace {
 
-// A 16x16 folder on the button face colour: a tab, a body and a dark outline.
-COLORREF folder(int x, int y) {
-  const COLORREF outline = RGB(120, 90, 20), body = RGB(240, 200, 80), tab = RGB(225, 180, 60);
-  const bool inTab = y >= 2 && y <= 4 && x >= 1 && x <= 6;
-  const bool inBody = y >= 4 && y <= 13 && x >= 1 && x <= 14;
-  if (!inTab && !inBody) return standin::sysColor(COLOR_BTNFACE);
-  const bool edge =
-      (inBody && (x == 1 || x == 14 || y == 4 || y == 13)) || (inTab && !inBody && (x == 1 || x == 6 || y == 2));
-  if (edge) return outline;
-  return inTab && y < 4 ? tab : body;
-}
+using pictures::folder;
 
 struct Look {
   const char* label;

@@ -1,24 +1,10 @@
 // Gallery cells of the panel controls: the placard's three looks and the image
 // well empty, with a picture that fits and with one larger than the well.
 #include "tools/gallery/gallery.h"
+#include "tools/pictures/pictures.h"
 
-namespace {
-
-// A checker of 4-pixel squares inside a red one-pixel edge, so that centring
-// and the cut-off edges of a picture are visible.
-COLORREF checker(int width, int height, int x, int y) {
-  if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return RGB(220, 30, 30);
-  return ((x / 4 + y / 4) % 2) ? RGB(40, 90, 200) : RGB(250, 210, 60);
-}
-
-// A diagonal gradient with the same red edge: pinned at the top-left, the red
-// edge shows on the left and top only.
-COLORREF gradient(int width, int height, int x, int y) {
-  if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return RGB(220, 30, 30);
-  return RGB(30 + x * 2, 160, 40 + y * 2);
-}
-
-}  // namespace
+using pictures::checker;
+using pictures::gradient;
 
 GALLERY_SECTION(panels, 90) {
   sheet.heading("Placard", "placard");

@@ -6,9 +6,15 @@
 // enter and exit through mouse-leave tracking; idle time between messages; and
 // Alt with the letter of a caption's accelerator.
 //
+// The controls stand on a form read from a form file (the shipped sample by
+// default), and the designer (designer.h) places, moves, resizes and edits them
+// in design mode; run mode is the rest of this file.
+//
 // Every line of the log also goes to the file named on the command line, oldest
 // first, with the layout of the window before the first event, so a script can
 // find the controls on the screen and read what happened.
+//
+//     playground.exe LOG [--form FILE] [--design [--select NAME]]
 #include <windows.h>
 #include <windowsx.h>
 
@@ -19,6 +25,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tools/playground/designer.h"
 
 namespace {
 
@@ -26,28 +33,10 @@ using standin::Control;
 using standin::Host;
 using standin::format;
 
-constexpr int canvasWidth = 900, canvasHeight = 520;
-constexpr int logLeft = 560, logTop = 8, logLineHeight = 14;
+constexpr int canvasWidth = designer::windowWidth, canvasHeight = designer::windowHeight;
+constexpr int logLineHeight = 14;
 constexpr COLORREF background = RGB(228, 228, 224);
 constexpr int styleBoxId = 100;
-
-// A 16x16 page with a folded corner and three lines of text, on the button face.
-COLORREF page(int x, int y) {
-  const int fold = 4;
-  if (x < 2 || x > 13 || y < 1 || y > 14 || x - 13 + fold > y) return standin::sysColor(COLOR_BTNFACE);
-  const bool edge =
-      x == 2 || y == 14 || y == 1 || x == 13 || x - 13 + fold == y || (x == 13 - fold && y <= fold);
-  if (edge) return RGB(60, 60, 60);
-  if ((y == 6 || y == 9 || y == 12) && x >= 4 && x <= 11) return RGB(40, 90, 200);
-  return RGB(255, 255, 255);
-}
-
-// A 24x24 picture for the image well: four coloured quarters.
-COLORREF quarters(int x, int y) {
-  static const COLORREF colours[4] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 80, 200),
-                                      RGB(230, 190, 30)};
-  return colours[(y >= 12) * 2 + (x >= 12)];
-}
 
 std::string eventNameOf(const char* declaration) {
   std::string d = declaration;
@@ -69,29 +58,41 @@ char mnemonicOf(const std::string& caption) {
   return m >= 'a' && m <= 'z' ? char(m - 'a' + 'A') : m;
 }
 
-struct Placed {
-  Control* control;
-  std::string name;
-};
+using Placed = designer::Item;
 
-class Playground {
+class Playground : public designer::Stage {
  public:
-  explicit Playground(const char* logPath);
+  Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection);
   ~Playground();
   int run();
+  bool ready() const { return ready_; }
+  bool started() const { return designer_ != nullptr; }  // the designer takes its messages
 
   LRESULT frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT controlMessage(Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  private:
+  // --- designer::Stage ---
+  Host& host() override { return host_; }
+  std::vector<Placed>& items() override { return placed_; }
+  std::vector<form::Label>& labels() override { return labels_; }
+  void slot(const std::function<void()>& f) override { slot<const std::function<void()>&>(f); }
+  Placed& place(const form::Control& c, const std::function<void(Control&)>& stored) override;
+  void clear() override { teardown(); }
+  void remove(size_t index) override;
+  void redraw(const RECT& area) override;
+  void note(const std::string& line, bool onScreen) override;
+  void fileLine(const std::string& line) override;
+  void modeChanged(bool design) override;
+  void writeLayout() override;
+  HWND frame() override { return frame_; }
+
   void build();
   void teardown();
-  Control& place(const std::string& name, const std::string& cls, int left, int top, int width, int height,
-                 const std::function<void(Host&, Control&)>& stored = {}, bool enabled = true);
   void attachHandlers(Control& c);
+  Placed* itemOf(const Control* c);
   const std::string& nameOf(const Control* c) const;
-  void addBevel(const std::string& name, const char* caption, int left, int top, int buttonType, int bevel,
-                bool enabled = true, int hasMenu = 0, bool icon = false);
+  void showVisibility(bool noted);
 
   // Runs one slot call (or any plugin call) and then does what the host does
   // after it: redraws what the plugin invalidated, shows on the screen what it
@@ -105,9 +106,6 @@ class Playground {
   void drawLabel(int x, int y, const std::string& text, bool bold = false);
   void drawLog();
 
-  void note(const std::string& line, bool onScreen);
-  void fileLine(const std::string& line);
-
   void moveFocus(int direction);
   bool accelerator(WPARAM key);
   void hover(Control* c, int x, int y);
@@ -115,7 +113,6 @@ class Playground {
   Control* controlAt(HWND hwnd) const;
   POINT windowPoint(Control& c, LPARAM lp) const;
   void setStyle(bool on);
-  void writeLayout();
 
   Host host_;
   standin::Window* window_ = nullptr;
@@ -124,16 +121,16 @@ class Playground {
   HBRUSH backgroundBrush_ = nullptr;
   HFONT font_ = nullptr, bold_ = nullptr;
   std::vector<Placed> placed_;
+  std::vector<form::Label> labels_;
+  std::unique_ptr<designer::Designer> designer_;
+  bool ready_ = false;
   std::map<const Control*, std::string> accelerators_;
   std::map<const Control*, int> seenInvalidations_;
   std::map<size_t, std::string> notes_;  // annotations of host log entries, by index
   size_t logged_ = 0;                    // host log entries shown so far
   Control* tracking_ = nullptr;          // the control that took the press
   Control* hot_ = nullptr;               // the control under the mouse
-  Control* placard_ = nullptr;
-  Control* triangle_ = nullptr;
-  bool placardShown_ = false, placardChanged_ = false;
-  int numbers_[2] = {0, 0};  // stepped by the two steppers
+  bool visibilityChanged_ = false;  // a control that shows another acted
   bool numbersChanged_ = false;
   int depth_ = 0;
   bool rebuilding_ = false;
@@ -146,7 +143,8 @@ class Playground {
 Playground* playground = nullptr;
 
 LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return playground ? playground->frameMessage(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  return playground && playground->started() ? playground->frameMessage(hwnd, msg, wp, lp)
+                                            : DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -155,7 +153,8 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return playground->controlMessage(*c, hwnd, msg, wp, lp);
 }
 
-Playground::Playground(const char* logPath) {
+Playground::Playground(const char* logPath, const std::string& formPath, bool design,
+                       const std::string& selection) {
   playground = this;
   if (logPath) file_ = fopen(logPath, "w");
   // The real clock, the real keyboard; no call trace kept.
@@ -184,24 +183,35 @@ Playground::Playground(const char* logPath) {
   SetWindowTextW(frame_, L"Bevelkit playground");
   RECT r = {0, 0, canvasWidth, canvasHeight};
   AdjustWindowRectEx(&r, GetWindowLongW(frame_, GWL_STYLE), FALSE, 0);
-  SetWindowPos(frame_, nullptr, 40, 40, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+  SetWindowPos(frame_, nullptr, 20, 20, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
 
   styleBox_ =
       CreateWindowExW(0, L"BUTTON", L"&Visual style", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 12, 6, 120, 20,
                       frame_, (HMENU)(INT_PTR)styleBoxId, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(styleBox_, WM_SETFONT, (WPARAM)font_, FALSE);
   SendMessageW(styleBox_, BM_SETCHECK, BST_CHECKED, 0);
+  host_.inRuntime = true;
   build();
+  designer_ = std::make_unique<designer::Designer>(*this, font_, bold_);
+  std::string problem;
+  if (!designer_->openFile(formPath, problem)) {
+    fprintf(stderr, "playground: %s: %s\n", formPath.c_str(), problem.c_str());
+    return;
+  }
+  designer_->setDesign(design);
+  if (design) designer_->selectNamed(selection);
   writeLayout();
   ShowWindow(frame_, SW_SHOW);
   SetForegroundWindow(frame_);
   SetFocus(frame_);
   UpdateWindow(frame_);
+  ready_ = true;
   fileLine("ready");
 }
 
 Playground::~Playground() {
   teardown();
+  designer_.reset();
   std::vector<std::string> problems = host_.shutdown();
   for (const std::string& p : problems) {
     fprintf(stderr, "playground: %s\n", p.c_str());
@@ -218,41 +228,48 @@ Playground::~Playground() {
 
 // --- the controls --------------------------------------------------------------------
 
-Control& Playground::place(const std::string& name, const std::string& cls, int left, int top, int width,
-                           int height, const std::function<void(Host&, Control&)>& stored, bool enabled) {
+Placed& Playground::place(const form::Control& fc, const std::function<void(Control&)>& stored) {
   standin::PlaceOptions options;
-  options.enabled = enabled;
-  options.stored = stored;
+  options.enabled = fc.enabled;
+  if (stored) options.stored = [&stored](Host&, Control& c) { stored(c); };
   Control* c = nullptr;
-  slot([&] { c = &host_.place(cls, left, top, width, height, options); });
-  placed_.push_back({c, name});
+  slot([&] {
+    c = &host_.place(fc.className, designer::formArea.left + fc.left, designer::formArea.top + fc.top, fc.width,
+                     fc.height, options);
+  });
+  Placed item;
+  item.control = c;
+  item.name = fc.name;
+  placed_.push_back(item);
   attachHandlers(*c);
   SetWindowLongPtrW(c->hwnd, GWLP_USERDATA, (LONG_PTR)c);
   SetWindowLongPtrW(c->hwnd, GWLP_WNDPROC, (LONG_PTR)&controlProc);
-  return *c;
+  return placed_.back();
 }
 
 // User code behind every event: each firing is logged with its arguments (the
-// host logs it); a few handlers do what an application would.
+// host logs it); a few handlers do what an application would, as the form's
+// user code asks: an Action tells its Value and MenuValue, a control that shows
+// another shows it while its Value is true, a stepper steps its number.
 void Playground::attachHandlers(Control& c) {
   for (uint32_t i = 0; i < c.record->eventCount; ++i) {
     const std::string event = eventNameOf(c.record->events[i].declaration);
     c.on(event, [this, event](Control& self, const std::vector<int32_t>&) -> uint32_t {
       const size_t entry = host_.log.size() - 1;
-      if (self.className == "BevelButton" && event == "Action")
-        notes_[entry] =
-            format("Value=%u MenuValue=%d", host_.get(self, "Value"), (int16_t)host_.get(self, "MenuValue"));
-      if (&self == triangle_ && event == "Action") {
-        placardShown_ = host_.get(self, "Value") != 0;
-        placardChanged_ = true;
-        notes_[entry] = format("Value=%d", placardShown_);
+      Placed* item = itemOf(&self);
+      if (event == "Action") {
+        std::string values;
+        for (const char* name : {"Value", "MenuValue"})
+          for (uint32_t k = 0; k < self.record->propertyCount; ++k)
+            if (!strcmp(self.record->properties[k].name, name))
+              values += format("%s%s=%d", values.empty() ? "" : " ", name, (int32_t)host_.get(self, name));
+        if (!values.empty()) notes_[entry] = values;
+        if (item && !item->shows.empty()) visibilityChanged_ = true;
       }
-      if ((event == "Up" || event == "Down") &&
-          (self.className == "LittleArrows" || self.className == "UpDownArrows")) {
-        int& n = numbers_[self.className == "UpDownArrows"];
-        n += event == "Up" ? 1 : -1;
+      if ((event == "Up" || event == "Down") && item && item->steps) {
+        item->number += event == "Up" ? 1 : -1;
         numbersChanged_ = true;
-        notes_[entry] = format("number=%d", n);
+        notes_[entry] = format("number=%d", item->number);
       }
       // Logged at once: a menu may be running inside the slot call.
       flushLog();
@@ -262,104 +279,14 @@ void Playground::attachHandlers(Control& c) {
   }
 }
 
-void Playground::addBevel(const std::string& name, const char* caption, int left, int top, int buttonType,
-                          int bevel, bool enabled, int hasMenu, bool icon) {
-  const int width = icon ? 96 : 84, height = icon ? 30 : 26;
-  Control& c = place(
-      name, "BevelButton", left, top, width, height,
-      [&](Host& h, Control& b) {
-        h.setHandle(b, "Caption", h.string(caption));
-        h.setInt(b, "Bevel", bevel);
-        h.setInt(b, "ButtonType", buttonType);
-        h.setInt(b, "HasMenu", hasMenu);
-        h.setBool(b, "AcceptFocus", true);
-        if (icon) {
-          h.setHandle(b, "Icon", h.picture(16, 16, page));
-          h.setInt(b, "IconAlign", 1);
-          h.setInt(b, "CaptionPlacement", 2);
-          h.setInt(b, "CaptionDelta", 3);
-        }
-      },
-      enabled);
-  typedef void(__cdecl * AddRow)(ControlInstance, HostString);
-  typedef void(__cdecl * AddSeparator)(ControlInstance);
-  typedef void(__cdecl * AddReceiver)(ControlInstance, HostObject);
-  if (hasMenu) {
-    auto addRow = reinterpret_cast<AddRow>(host_.methodEntry(c, "AddRow(text As String)"));
-    auto addSeparator = reinterpret_cast<AddSeparator>(host_.methodEntry(c, "AddSeparator"));
-    slot([&] {
-      for (const char* row : {"Small", "Medium"}) addRow(c.instance(), host_.string(row));
-      addSeparator(c.instance());
-      addRow(c.instance(), host_.string("Large"));
-    });
-  }
-  // Two receivers on every button: the one added last hears the action first.
-  auto add = reinterpret_cast<AddReceiver>(
-      host_.methodEntry(c, "addActionNotificationReceiver(receiver As actionNotificationReceiver)"));
-  slot([&] {
-    for (const char* receiver : {".receiver1", ".receiver2"})
-      add(c.instance(), host_.receiver(name + receiver));
-  });
-}
-
+// The form's frame, the log and the window's background; the controls come
+// from the form.
 void Playground::build() {
   rebuilding_ = true;
   window_->fill(background);
-  drawLabel(12, 34, "BevelButton: push, toggle, sticky, with a menu, with an icon, themed bevel, disabled",
-            true);
-  addBevel("Push", "&Push", 12, 54, 0, 1);
-  addBevel("Toggle", "&Toggle", 104, 54, 1, 1);
-  addBevel("Sticky", "&Sticky", 196, 54, 2, 2);
-  addBevel("Menu", "&Menu", 288, 54, 0, 1, true, 1);
-  addBevel("Icon", "&Open", 12, 90, 0, 1, true, 0, true);
-  addBevel("Themed", "T&hemed", 116, 92, 1, 4);
-  addBevel("Disabled", "&Disabled", 208, 92, 0, 1, false);
-
-  drawLabel(12, 136, "LittleArrows and UpDownArrows step the numbers beside them", true);
-  place("LittleArrows", "LittleArrows", 12, 156, 13, 23);
-  place("UpDownArrows", "UpDownArrows", 100, 156, 13, 23,
-        [](Host& h, Control& c) { h.setBool(c, "AcceptFocus", true); });
-  place("DisabledArrows", "LittleArrows", 190, 156, 13, 23, {}, false);
-  drawLabel(208, 161, "disabled");
-
-  drawLabel(12, 196, "DisclosureTriangle shows and hides the placard", true);
-  triangle_ = &place("Triangle", "DisclosureTriangle", 12, 214, 18, 18,
-                     [](Host& h, Control& c) { h.setBool(c, "AcceptFocus", true); });
-  drawLabel(34, 217, "Details");
-  place("OpenTriangle", "DisclosureTriangle", 120, 214, 18, 18,
-        [](Host& h, Control& c) { h.setBool(c, "Value", true); });
-  place(
-      "LeftTriangle", "DisclosureTriangle", 142, 214, 18, 18,
-      [](Host& h, Control& c) { h.setInt(c, "Facing", 1); }, false);
-  drawLabel(164, 217, "open; facing left, disabled");
-  placard_ = &place("Placard", "Placard", 12, 238, 200, 40);
-  placard_->visible = placardShown_ = false;
-  ShowWindow(placard_->hwnd, SW_HIDE);
-  place("PressedPlacard", "Placard", 230, 238, 60, 40,
-        [](Host& h, Control& c) { h.setBool(c, "Value", true); });
-  place("DisabledPlacard", "Placard", 300, 238, 60, 40, {}, false);
-
-  drawLabel(12, 294, "ChasingArrows and ProgressWheel turn while the host is idle", true);
-  place("ChasingArrows", "ChasingArrows", 12, 314, 16, 16);
-  place("ProgressWheel", "ProgressWheel", 40, 314, 16, 16);
-
-  drawLabel(12, 346, "ImageWell, Separator, PopupArrow (facings 0 to 7, and disabled)", true);
-  place("ImageWell", "ImageWell", 12, 366, 40, 40,
-        [](Host& h, Control& c) { h.setHandle(c, "Image", h.picture(24, 24, quarters)); });
-  place("EmptyWell", "ImageWell", 60, 366, 40, 40);
-  place("Separator", "Separator", 12, 418, 200, 4);
-  place("VerticalSeparator", "Separator", 112, 366, 4, 40);
-  for (int facing = 0; facing < 8; ++facing)
-    place(format("PopupArrow%d", facing), "PopupArrow", 130 + facing * 16, 370, 10, 10,
-          [facing](Host& h, Control& c) { h.setInt(c, "Facing", facing); });
-  place(
-      "DisabledPopupArrow", "PopupArrow", 130, 390, 10, 10,
-      [](Host& h, Control& c) { h.setInt(c, "Facing", 3); }, false);
-
-  drawLabel(12, 440, "Tab moves the focus; space, return and the arrow keys go to the focused control;");
-  drawLabel(12, 454, "Alt with the underlined letter presses a button.");
-  for (Placed& p : placed_) repaint(*p.control);
-  showNumbers();
+  RECT edge = designer::formArea;
+  InflateRect(&edge, 2, 2);
+  DrawEdge(window_->canvasDC, &edge, EDGE_SUNKEN, BF_RECT);
   drawLog();
   rebuilding_ = false;
   RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -373,6 +300,7 @@ void Playground::teardown() {
   SetFocus(frame_);
   for (Placed& p : placed_) {
     Control* c = p.control;
+    if (designer_) designer_->forget(c);
     slot([&] { host_.destroy(*c); });
     DestroyWindow(c->hwnd);
     c->hwnd = nullptr;
@@ -380,8 +308,26 @@ void Playground::teardown() {
   placed_.clear();
   accelerators_.clear();
   seenInvalidations_.clear();
-  placard_ = triangle_ = nullptr;
   rebuilding_ = false;
+}
+
+void Playground::remove(size_t index) {
+  Control* c = placed_[index].control;
+  if (tracking_ == c) tracking_ = nullptr;
+  if (hot_ == c) hot_ = nullptr;
+  if (designer_) designer_->forget(c);
+  slot([&] { host_.destroy(*c); });
+  DestroyWindow(c->hwnd);
+  c->hwnd = nullptr;
+  placed_.erase(placed_.begin() + index);
+  accelerators_.erase(c);
+  seenInvalidations_.erase(c);
+}
+
+Placed* Playground::itemOf(const Control* c) {
+  for (Placed& p : placed_)
+    if (p.control == c) return &p;
+  return nullptr;
 }
 
 const std::string& Playground::nameOf(const Control* c) const {
@@ -389,6 +335,59 @@ const std::string& Playground::nameOf(const Control* c) const {
   for (const Placed& p : placed_)
     if (p.control == c) return p.name;
   return none;
+}
+
+// In run mode a control that shows another shows it while its Value is true;
+// in design mode every control is shown.
+void Playground::showVisibility(bool noted) {
+  for (Placed& p : placed_) {
+    if (p.shows.empty()) continue;
+    const bool shown = designer_->designing() || host_.get(*p.control, "Value") != 0;
+    Placed* target = nullptr;
+    for (Placed& t : placed_)
+      if (t.name == p.shows) target = &t;
+    if (!target || target->control->visible == shown) continue;
+    target->control->visible = shown;
+    ShowWindow(target->control->hwnd, shown ? SW_SHOWNA : SW_HIDE);
+    repaint(*target->control);
+    if (noted) note(target->name + (shown ? " shown" : " hidden"), false);
+  }
+}
+
+void Playground::modeChanged(bool design) {
+  if (tracking_) ReleaseCapture();  // the press ends where the mouse is (WM_CAPTURECHANGED)
+  if (hot_) {
+    Control* old = hot_;
+    hot_ = nullptr;
+    slot([&] { host_.mouseExit(*old); });
+  }
+  if (design) SetFocus(frame_);
+  showVisibility(false);
+}
+
+// The form again in an area: its background, labels, the controls that reach
+// into it and the numbers the steppers step, then the designer's selection.
+void Playground::redraw(const RECT& area) {
+  RECT r;
+  if (!IntersectRect(&r, &area, &designer::formArea)) return;
+  FillRect(window_->canvasDC, &r, backgroundBrush_);
+  HRGN clip = CreateRectRgnIndirect(&r);
+  SelectClipRgn(window_->canvasDC, clip);
+  for (const form::Label& l : labels_)
+    drawLabel(designer::formArea.left + l.left, designer::formArea.top + l.top, l.text, l.bold);
+  SelectClipRgn(window_->canvasDC, nullptr);
+  DeleteObject(clip);
+  for (Placed& p : placed_) {
+    RECT b = p.control->windowsRect(), hit;
+    if (p.control->visible && IntersectRect(&hit, &b, &r)) {
+      ++depth_;
+      host_.paint(*p.control);
+      --depth_;
+    }
+  }
+  showNumbers();
+  designer_->drawSelection(window_->canvasDC);
+  RedrawWindow(frame_, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // --- the host's side of every slot call ------------------------------------------
@@ -442,12 +441,9 @@ void Playground::afterSlots() {
     seenInvalidations_[&c] = c.invalidations;
     if (!rebuilding_) repaint(c);
   }
-  if (placardChanged_ && placard_) {
-    placardChanged_ = false;
-    placard_->visible = placardShown_;
-    ShowWindow(placard_->hwnd, placardShown_ ? SW_SHOWNA : SW_HIDE);
-    repaint(*placard_);
-    note(placardShown_ ? "Placard shown" : "Placard hidden", false);
+  if (visibilityChanged_) {
+    visibilityChanged_ = false;
+    showVisibility(true);
   }
   if (numbersChanged_) {
     numbersChanged_ = false;
@@ -476,19 +472,22 @@ void Playground::drawLabel(int x, int y, const std::string& text, bool bold) {
   SelectObject(window_->canvasDC, old);
 }
 
+// The number a stepper steps, in a box at its right.
 void Playground::showNumbers() {
-  for (int i = 0; i < 2; ++i) {
-    RECT r = {30 + i * 88, 160, 80 + i * 88, 176};
+  for (const Placed& p : placed_) {
+    if (!p.steps) continue;
+    const Rect& b = p.control->bounds;
+    RECT r = {b.right + 5, b.top + 4, b.right + 55, b.top + 20};
     FillRect(window_->canvasDC, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
     FrameRect(window_->canvasDC, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
-    drawLabel(r.left + 4, r.top + 2, std::to_string(numbers_[i]));
+    drawLabel(r.left + 4, r.top + 2, std::to_string(p.number));
     InvalidateRect(frame_, &r, FALSE);
   }
 }
 
 // The log panel: newest line on top.
 void Playground::drawLog() {
-  RECT panel = {logLeft, logTop, canvasWidth - 8, canvasHeight - 8};
+  RECT panel = designer::logArea;
   FillRect(window_->canvasDC, &panel, (HBRUSH)GetStockObject(WHITE_BRUSH));
   FrameRect(window_->canvasDC, &panel, (HBRUSH)GetStockObject(GRAY_BRUSH));
   drawLabel(panel.left + 6, panel.top + 4, "Event log (newest first)", true);
@@ -531,6 +530,7 @@ void Playground::writeLayout() {
     fileLine(format("place %s %s %d %d %d %d", p.name.c_str(), p.control->className.c_str(), b.left, b.top,
                     b.right, b.bottom));
   }
+  designer_->writeLayout();
 }
 
 // --- messages ----------------------------------------------------------------------
@@ -574,6 +574,7 @@ bool Playground::accelerator(WPARAM key) {
     SendMessageW(styleBox_, BM_CLICK, 0, 0);
     return true;
   }
+  if (designer_->designing()) return false;  // the designer presses nothing
   for (Placed& p : placed_) {
     Control& c = *p.control;
     auto a = accelerators_.find(&c);
@@ -609,9 +610,12 @@ void Playground::hover(Control* c, int x, int y) {
 // back in a running process once it is off, and writes the prefix's registry.
 void Playground::setStyle(bool on) {
   note(on ? "style on" : "style off", true);
+  // The controls are made again with the values they hold now.
+  const form::Form now = designer_->snapshot();
   teardown();
   host_.calls().themeOff = !on;
   build();
+  designer_->reopen(now);
   writeLayout();
 }
 
@@ -637,6 +641,7 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+      designer_->colorStatic((HDC)wp, (HWND)lp);
       SetBkColor((HDC)wp, background);
       return (LRESULT)backgroundBrush_;
     case WM_COMMAND:
@@ -645,8 +650,14 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetFocus(frame_);
         return 0;
       }
+      if (designer_->command(wp, lp)) return 0;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      if (designer_->mouse(msg, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return 0;
       break;
     case WM_KEYDOWN:
+      if (designer_->key(wp)) return 0;
       if (wp == VK_TAB) {
         moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
         return 0;
@@ -658,6 +669,7 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCHAR:
       return 0;  // no beep, no window menu for Alt and a letter
     case WM_MOUSEMOVE:
+      if (designer_->mouse(msg, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return 0;
       hover(nullptr, 0, 0);
       break;
     case WM_CLOSE:
@@ -672,6 +684,12 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT Playground::controlMessage(Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Control* cp = &c;
+  // In design mode the mouse goes to the designer, in the window's coordinates.
+  if (designer_->designing() && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE ||
+                                 msg == WM_LBUTTONDBLCLK)) {
+    designer_->mouse(msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg, windowPoint(c, lp));
+    return 0;
+  }
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -800,6 +818,8 @@ void Playground::idle() {
       slot([&] { host_.mouseUp(*c, p.x, p.y); });
     }
   }
+  // The designer does not run the controls: they turn in run mode only.
+  if (designer_->designing()) return;
   for (Placed& pl : placed_) {
     Control* c = pl.control;
     if (c->record->behaviour->idle) slot([&] { host_.idle(*c); });
@@ -811,6 +831,11 @@ int Playground::run() {
   for (;;) {
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) return (int)m.wParam;
+      // F5 switches between design and run mode, wherever the focus is.
+      if (m.message == WM_KEYDOWN && m.wParam == VK_F5) {
+        designer_->setDesign(!designer_->designing());
+        continue;
+      }
       TranslateMessage(&m);
       DispatchMessageW(&m);
     }
@@ -822,10 +847,25 @@ int Playground::run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status;
+  const char* log = nullptr;
+  std::string form = "tools/playground/sample.form.json";  // from the repository's root
+  bool design = false;
+  std::string selection;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--form" && i + 1 < argc)
+      form = argv[++i];
+    else if (a == "--select" && i + 1 < argc)
+      selection = argv[++i];
+    else if (a == "--design")
+      design = true;
+    else
+      log = argv[i];
+  }
+  int status = 1;
   {
-    Playground p(argc > 1 ? argv[1] : nullptr);
-    status = p.run();
+    Playground p(log, form, design, selection);
+    if (p.ready()) status = p.run();
   }
   return status;
 }

@@ -8,10 +8,13 @@ SIGTERM, SIGINT and SIGHUP; if the process is killed outright, its Xvfb dies
 with it (PR_SET_PDEATHSIG), Wine's processes lose their display and end, and
 the prefix's wineserver ends once they have.
 
-    python3 session.py BUILD [--screenshot OUT.png]
+    python3 session.py BUILD [--screenshot OUT.png] [--form FILE] [--design [--select NAME]]
       without DISPLAY: runs the playground on an Xvfb for a moment, writes the
-      screenshot and stops; with DISPLAY: runs it there until its window closes.
+      screenshot (the last one named) and stops; with DISPLAY: runs it there
+      until its window closes. --form opens that form file instead of the
+      sample; --design starts in design mode, with the control NAME selected.
 """
+import argparse
 import atexit
 import ctypes
 import os
@@ -63,10 +66,11 @@ class Event:
 
 
 class Session:
-    def __init__(self, build, log_path, display=None):
+    def __init__(self, build, log_path, display=None, args=()):
         self.build = os.path.abspath(build)
         self.log_path = os.path.abspath(log_path)
         self.display = display
+        self.args = list(args)  # the playground's own: --form FILE, --design
         self.xvfb = self.wine = None
         self.places = {}  # name -> (class, left, top, right, bottom) in window coordinates
         self.origin, self.size = (0, 0), (0, 0)
@@ -83,7 +87,8 @@ class Session:
         if os.path.exists(self.log_path):
             os.remove(self.log_path)
         exe = os.path.join(self.build, "tools", "playground.exe")
-        self.wine = subprocess.Popen(["wine", exe, "Z:" + self.log_path.replace("/", "\\")], env=self.env,
+        command = ["wine", exe, "Z:" + self.log_path.replace("/", "\\")] + self.args
+        self.wine = subprocess.Popen(command, env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(self.log_path + ".stderr", "w"), start_new_session=True)
         self.wait_for(lambda lines: "ready" in lines, timeout, "the playground's window", raw=True)
@@ -92,7 +97,7 @@ class Session:
 
     def _start_xvfb(self):
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x640x24", "-nolisten",
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten",
                                       "tcp", "-noreset"], pass_fds=(write,), stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      preexec_fn=_die_with_parent)
@@ -229,9 +234,23 @@ class Session:
 
 
 def main():
-    build = sys.argv[1]
-    out = sys.argv[sys.argv.index("--screenshot") + 1] if "--screenshot" in sys.argv else None
-    session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--screenshot", action="append", default=[])
+    parser.add_argument("--form")
+    parser.add_argument("--design", action="store_true")
+    parser.add_argument("--select")
+    options = parser.parse_args()
+    build = options.build
+    out = os.path.abspath(options.screenshot[-1]) if options.screenshot else None
+    args = []
+    if options.form:
+        args += ["--form", "Z:" + os.path.abspath(options.form)]
+    if options.design:
+        args.append("--design")
+    if options.select:
+        args += ["--select", options.select]
+    session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None, args)
     try:
         session.start()
         if os.environ.get("DISPLAY"):
