@@ -137,9 +137,11 @@ def difference(a, b):
     return None
 
 
-def gallery_picture(name):
+def gallery_picture(name, width_drawn):
     """A docs picture of the gallery at its real size, without its margin of
-    background: the docs pictures are cells enlarged twice with 3 pixels around."""
+    background: the docs pictures are cells with 3 pixels around, enlarged
+    twice, or four times for the small controls; the scale follows from the
+    width of the control it is compared with."""
     data = open(os.path.join(ROOT, "docs", "images", name + ".png"), "rb").read()
     at, idat, width, height = 8, b"", 0, 0
     while at < len(data):
@@ -167,7 +169,8 @@ def gallery_picture(name):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(bytes(line))
         prev = line
-    margin, scale = 3, 2
+    margin = 3
+    scale = max(1, width // (width_drawn + 2 * margin))
     w, h = width // scale - 2 * margin, height // scale - 2 * margin
     pixels = [rows[(margin + y) * scale][(margin + x) * scale * 3:(margin + x) * scale * 3 + 3]
               for y in range(h) for x in range(w)]
@@ -246,7 +249,8 @@ def inspector_sets_each_type_and_the_control_draws_as_the_gallery_does(s):
                 set_field(s, name, prop, value)
         reread(s)
         settle(s, 0.3)
-        difference = first_difference(s.crop(name), gallery_picture(picture))
+        drawn = s.crop(name)
+        difference = first_difference(drawn, gallery_picture(picture, drawn.width))
         expect(difference is None, "%s after %s draws as %s" % (cls, [st[1] for st in steps], picture), difference)
 
 

@@ -319,10 +319,10 @@ void Designer::place(const ControlDefinition& record, POINT p) {
   tool_ = nullptr;
   SendMessageW(palette_, LB_SETCURSEL, (WPARAM)-1, 0);
   status("", false);
+  controlLine(item);  // before the note, as for a move
   stage_.note(format("placed %s %s at %d, %d (%d x %d)", item.name.c_str(), fc.className.c_str(), fc.left, fc.top,
                      fc.width, fc.height),
               true);
-  controlLine(item);
   stage_.redraw(selectionArea(c.windowsRect()));
   select(&stage_.items().back());
 }
@@ -334,14 +334,16 @@ void Designer::moveTo(Item& item, RECT r) {
   inspector_->refresh();
 }
 
+// The control's new place is written before the notes, so a reader of the log
+// who sees "moved" or "resized" finds the place that goes with it.
 void Designer::noteMove(Item& item, const RECT& from) {
   const RECT r = item.control->windowsRect();
+  controlLine(item);
   if (r.left != from.left || r.top != from.top)
     stage_.note(format("moved %s to %ld, %ld", item.name.c_str(), r.left - formArea.left, r.top - formArea.top),
                 true);
   if (r.right - r.left != from.right - from.left || r.bottom - r.top != from.bottom - from.top)
     stage_.note(format("resized %s to %ld x %ld", item.name.c_str(), r.right - r.left, r.bottom - r.top), true);
-  controlLine(item);
 }
 
 void Designer::endDrag() {
