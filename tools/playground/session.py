@@ -79,6 +79,7 @@ class Session:
         self.status = None  # the playground's exit status once it has ended
         self.places = {}  # name -> (class, left, top, right, bottom) in window coordinates
         self.origin, self.size = (0, 0), (0, 0)
+        self.home = self.origin  # where the window opened
         self.env = dict(os.environ, WINEPREFIX=os.path.join(self.build, "wine-x11"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win32")
 
@@ -232,7 +233,7 @@ class Session:
         for line in self.lines():
             parts = line.split()
             if parts[:1] == ["origin"]:
-                self.origin = (int(parts[1]), int(parts[2]))
+                self.origin = self.home = (int(parts[1]), int(parts[2]))
             elif parts[:1] == ["size"]:
                 self.size = (int(parts[1]), int(parts[2]))
             elif parts[:1] == ["place"]:
@@ -264,6 +265,22 @@ class Session:
 
     def shot(self, popups=True):
         return screenshot.take(self.env, popups)
+
+    def move_window(self, dx, dy):
+        """Moves the window to (dx, dy) from where it opened, as a window
+        manager does when the user drags it, and waits until it is there."""
+        target = (self.home[0] + dx, self.home[1] + dy)
+        if target == self.origin:
+            return
+        window = [w for w, g in self.top_windows().items() if g == self.origin + self.size][0]
+        self.xdotool("windowmove", window, *target)
+        deadline = time.monotonic() + 5
+        while self.top_windows().get(window, ())[:2] != target:
+            if time.monotonic() > deadline:
+                raise AssertionError("the window did not move to %s" % (target,))
+            time.sleep(0.05)
+        self.origin = target
+        time.sleep(0.3)  # Wine takes in the new place
 
     def crop(self, name, shot=None):
         l, t, r, b = self.bounds(name)
