@@ -588,7 +588,7 @@ free_t real_free() {
 
 void* __cdecl hook_malloc(size_t n) {
   if (current) {
-    current->allocationSizes.push_back(n);
+    if (current->tracing) current->allocationSizes.push_back(n);
     if (current->failAllocations > 0) {
       if (current->allocationsBeforeFailure > 0) {
         --current->allocationsBeforeFailure;

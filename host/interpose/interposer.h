@@ -75,7 +75,9 @@ class Interposer {
   // returns null for the next `failAllocations` calls.
   int failAllocations = 0;
   int allocationsBeforeFailure = 0;
-  std::vector<size_t> allocationSizes;  // every size asked for, in order (failed ones too)
+  // Every size asked for while tracing, in order (failed ones too): a session
+  // that runs for hours without the trace keeps none.
+  std::vector<size_t> allocationSizes;
   std::map<void*, size_t> liveBlocks;   // blocks malloc gave out and free has not taken back
 
   // Visual styles.
