@@ -13,6 +13,7 @@ must also end as every playground session must (session.failure()).
 """
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -73,6 +74,8 @@ def main(argv):
         measured_from = started + WARM_UP
         next_reading = measured_from
         while True:
+            if not s.running():
+                raise AssertionError("the playground ended: %s" % s.failure())
             now = time.monotonic()
             if now >= next_reading:
                 readings.append((now - measured_from,) + memory_mb(s.wine.pid))
@@ -83,14 +86,18 @@ def main(argv):
                     at, resident, space = readings[-1]
                     print("playground soak: %3.0f of %.0f s, resident %.1f MB, address space %.1f MB" %
                           (at, seconds, resident, space), flush=True)
-            if not s.running():
-                raise AssertionError("the playground ended: %s" % s.failure())
             one_round(s)
             rounds += 1
         events = len(s.events())
         problem = s.close()
     except Exception as e:
         problem = "%s: %s" % (type(e).__name__, e)
+        try:  # the playground may be ending: then its end is the reason
+            if s.wine:
+                s.wine.wait(timeout=5)
+                problem = "the playground ended: %s" % s.failure()
+        except subprocess.TimeoutExpired:
+            pass
     finally:
         s.stop()
     if problem:

@@ -254,7 +254,7 @@ def open_menu(s, opener):
 
 def row_point(menu, row):
     mx, my, _, mh = menu
-    return mx + 20, my + ROW_MIDDLE[row] if row in ROW_MIDDLE else my + mh - ROW_FROM_BOTTOM[row]
+    return mx + 20, (my + ROW_MIDDLE[row] if row in ROW_MIDDLE else my + mh - ROW_FROM_BOTTOM[row])
 
 
 def mouse_down_on_menu(s):
