@@ -7,7 +7,7 @@ moved and keys pressed), with the playground's process memory read from
 resident memory and the address space must not grow: the figure is the
 growth in MB from the start of the measured time to its end, each taken as
 the median of a few readings, and must stay within page noise. The session
-must also end as every playground session must (session.failure()).
+must also end as every playground session must (Session.problems()).
 
     python3 playground_soak.py BUILD [SECONDS]   # measured time, 600 unless told
 """
@@ -89,7 +89,8 @@ def main(argv):
             one_round(s)
             rounds += 1
         events = len(s.events())
-        problem = s.close()
+        s.close()
+        problem = s.failure()
     except Exception as e:
         problem = "%s: %s" % (type(e).__name__, e)
         try:  # the playground may be ending: then its end is the reason

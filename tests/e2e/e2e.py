@@ -594,8 +594,8 @@ def run(build, name):
     try:
         s.start()
         CASES[name](s)
-        problem = s.close()
-        expect(problem is None, "the playground ends by its window closing, clean and silent", problem)
+        ending = s.close()
+        expect(ending == ["shutdown clean"], "the playground ends by its window closing, clean and silent", *ending)
         print("[  PASSED  ] %s (%.1f s)" % (name, time.monotonic() - started))
         return True
     except Exception:

@@ -10,7 +10,7 @@ the prefix's wineserver ends once they have.
 
 A run of the playground counts as failed unless it ends by its window
 closing, shuts down clean, exits with status 0 and writes nothing to its
-stderr (build/...log.stderr); failure() names what went wrong, with the tail
+stderr (build/...log.stderr); problems() names what went wrong, with the tail
 of that stderr (where Wine's report of a crash and an uncaught exception's
 message go).
 
@@ -126,7 +126,8 @@ class Session:
 
     def close(self, timeout=20):
         """Closes the window as a user would (Alt+F4), unless the playground
-        has ended already, waits for it to end and returns failure()."""
+        has ended already, waits for it to end and returns how it ended:
+        ['shutdown clean'], or its problems()."""
         if self.running():
             self.key("alt+F4")
         return self.wait_end(timeout)
@@ -135,15 +136,19 @@ class Session:
         return self.wine is not None and self.wine.poll() is None
 
     def wait_end(self, timeout=20):
-        """Waits for the playground to end; returns failure()."""
+        """Waits for the playground to end; returns how it ended, as close()."""
         try:
             self.status = self.wine.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            return "the playground did not end within %d s of its window closing" % timeout
-        return self.failure()
+            return ["the playground did not end within %d s" % timeout]
+        return self.problems() or ["shutdown clean"]
 
     def failure(self):
-        """Why the run of a playground that has ended failed, or None: it must
+        """The problems() in one line, or None."""
+        return "; ".join(self.problems()) or None
+
+    def problems(self):
+        """What went wrong in the run of a playground that has ended: it must
         have ended by its window closing, shut down clean, exited with status 0
         and written nothing to its stderr."""
         if self.wine is not None and self.status is None:
@@ -164,7 +169,7 @@ class Session:
         tail = self.stderr_tail()
         if tail:
             problems.append("it wrote to its stderr (%s):\n%s" % (self.stderr_path, tail))
-        return "; ".join(problems) or None
+        return problems
 
     def stderr_tail(self, count=20):
         try:
@@ -309,12 +314,13 @@ def main():
         if os.environ.get("DISPLAY"):
             print("playground: running on %s; close its window to end" % session.display)
             session.wine.wait()
-            problem = session.wait_end()
+            session.wait_end()
         else:
             time.sleep(1.0)  # the busy indicators turn, the window settles
             session.shot().crop(*session.origin, *session.size).write_png(out)
             print(out)
-            problem = session.close()
+            session.close()
+        problem = session.failure()
     except Exception as e:
         problem = "%s: %s" % (type(e).__name__, e)
         tail = session.stderr_tail()
