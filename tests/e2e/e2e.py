@@ -143,22 +143,26 @@ def performed(name, *values):
 
 
 # Alt and the caption's letter perform the action at once, without a press:
-# no MouseDown, and the toggle and the sticky button keep their Value, which
-# only a press released on them switches (in the long case, these come before
-# the clicks that do).
+# no MouseDown, and the toggle and the sticky button keep their Value (only a
+# press released on them switches it), so two presses act alike and leave the
+# look as it was.
 @table("alt_and_caption_letter_acts_without_a_press_", [
     ("push", "Push", "alt+p"),
     ("toggle", "Toggle", "alt+t"),
     ("sticky", "Sticky", "alt+s"),
 ])
 def alt_and_letter(s, name, key):
+    rest(s)
+    before = s.crop(name)
     since = s.mark()
-    s.key(key)
-    wait_text(s, since, name + " Action")
+    s.key(key, key)
+    s.wait_for(lambda es: len([e for e in es if e.text.startswith(name + " Action")]) == 2, 5, "two Actions", since)
     settle(s)
     events = lines_of(s, since, name)
-    expect(events == performed(name, "Value=0 MenuValue=0"), key + ": receivers and one Action, no MouseDown",
-           *events)
+    value = events[-1].split()[2] if events else "?"
+    expect(events == performed(name, value + " MenuValue=0", value + " MenuValue=0"),
+           key + ": receivers and one Action per press, no MouseDown, Value kept", *events)
+    expect(s.crop(name).rgb == before.rgb, key + ": the button looks as before")
 
 
 @case
