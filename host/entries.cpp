@@ -307,6 +307,14 @@ void* Host::eventHandler(ControlInstance instance, uint32_t word) {
   if (!c->handlers.count(name)) return nullptr;
   for (size_t i = 0; i < thunks_.size(); ++i)
     if (thunks_[i].control == c && thunks_[i].event == name) return (void*)thunks()[i];
+  // A destroyed control's thunk is bound afresh, so that a window re-created
+  // again and again does not run out of them; a stale call through it names
+  // another instance than its new control's, which fire() reports.
+  for (size_t i = 0; i < thunks_.size(); ++i)
+    if (thunks_[i].control->destroyed) {
+      thunks_[i] = {c, name, parameterCount(declaration)};
+      return (void*)thunks()[i];
+    }
   if (thunks_.size() >= (size_t)thunkCount) {
     violations_.push_back("stand-in host: out of event thunks");
     return nullptr;

@@ -4,6 +4,7 @@
 #include "host/internal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace standin {
 
@@ -87,6 +88,13 @@ void Host::copyOut(GraphicsObject* g) {
   if (canvasDrawn) canvasDrawn(*w, g->control->windowsRect());
 }
 
+// A context gives back its DC, its bitmap and its copy of the pixels when it
+// ends. One the plugin holds no lock on is then forgotten whole, so that a
+// host lending contexts for hours (the busy indicators take one at every
+// frame) keeps only the live ones; its handle reads as unknown from then on,
+// as a context no longer lent. One with a lock left stays as this summary,
+// without pixels, for shutdown to report. Shutdown's own teardown ends what
+// is left and frees it with the host.
 void Host::endGraphics(GraphicsObject* g) {
   if (g->ended) return;
   g->ended = true;
@@ -97,6 +105,16 @@ void Host::endGraphics(GraphicsObject* g) {
   g->dc = nullptr;
   g->bitmap = nullptr;
   g->bits = nullptr;
+  std::vector<uint32_t>().swap(g->before);
+  if (g->pluginLocks == 0 && !shutDown_) forget(g);
+}
+
+void Host::forget(GraphicsObject* g) {
+  handles_.erase(g);
+  // The context ending is most often the one lent last.
+  auto it = std::find_if(objects_.rbegin(), objects_.rend(),
+                         [g](const std::unique_ptr<Tracked>& o) { return o.get() == g; });
+  if (it != objects_.rend()) objects_.erase(std::next(it).base());
 }
 
 void Host::releaseOwn(GraphicsObject* g) {

@@ -95,7 +95,7 @@ struct GraphicsObject : Tracked {
   Control* control = nullptr;  // Redraw and Own
   bool ended = false;
   // The context's pixels when it was lent, to find those the plugin changed
-  // outside the control's bounds.
+  // outside the control's bounds; given back when the context ends.
   std::vector<uint32_t> before;
   // DC state when lent, to check that the plugin gives it back unchanged.
   HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
@@ -394,6 +394,7 @@ class Host {
   void copyIn(GraphicsObject* g);
   void copyOut(GraphicsObject* g);
   void releaseOwn(GraphicsObject* g);
+  void forget(GraphicsObject* g);  // an ended context with no lock left, handle and all
   bool booleanResult(const Control& c, const char* what, uint32_t word);
   // The bounds and origin as the host reports them (the plugin's fallbacks
   // while the entry point is missing).

@@ -589,7 +589,7 @@ void* __cdecl hook_malloc(size_t n) {
   static malloc_t real = msvcrt<malloc_t>("malloc");
   if (current) {
     ++current->mallocCalls;
-    current->allocationSizes.push_back(n);
+    if (current->tracing) current->allocationSizes.push_back(n);
     if (current->failAllocations > 0) {
       if (current->allocationsBeforeFailure > 0) {
         --current->allocationsBeforeFailure;

@@ -79,7 +79,9 @@ class Interposer {
   // calls succeed and then returns null for the next `failAllocations` calls.
   int failAllocations = 0;
   int allocationsBeforeFailure = 0;
-  std::vector<size_t> allocationSizes;  // every size malloc was asked for, in order (failed ones too)
+  // Every size malloc was asked for while tracing, in order (failed ones too):
+  // a session that runs for hours without the trace keeps none.
+  std::vector<size_t> allocationSizes;
   std::map<void*, size_t> liveBlocks;   // blocks given out and not yet freed (or moved by realloc)
   // Calls of each heap function, counted whether the trace is on or not
   // (they stay out of the trace, so call sequences read as before).

@@ -17,6 +17,12 @@ struct FaultCase {
 
 class RigCatches : public ::testing::TestWithParam<FaultCase> {};
 
+// A host entry point as the plugin resolves it.
+template <class Fn>
+Fn entry(Host& h, const char* name) {
+  return reinterpret_cast<Fn>(h.resolve(name));
+}
+
 // A deliberate misuse: the control's class as the host sees it, with one
 // behaviour slot taken by a fault of the probe library.
 void replaceSlot(Control& c, const std::function<void(BehaviourTable&)>& replace) {
@@ -82,6 +88,28 @@ INSTANTIATE_TEST_SUITE_P(
                     h.call("draw", [&] { h.probe<void (*)(ControlInstance)>("fault.keepOwnGraphics")(c.instance()); });
                   },
                   "own graphics context not released"},
+        FaultCase{"own_graphics_used_after_its_release",
+                  [](Host& h) {
+                    Control& c = h.place("Placard", 0, 0, 20, 20);
+                    h.call("draw", [&] {
+                      GraphicsContext g = entry<GraphicsContext (*)(ControlInstance)>(h, "QIXOGetControlGraphics")(
+                          c.instance());
+                      entry<void (*)(HostObject)>(h, "QIXOUnlockObject")(g);
+                      entry<HDC (*)(GraphicsContext)>(h, "QIXOGraphicsDC")(g);
+                    });
+                  },
+                  "QIXOGraphicsDC on a graphics context that is not live"},
+        FaultCase{"lock_on_a_redraw_context_kept_past_the_redraw",
+                  [](Host& h) {
+                    Control& c = h.place("Separator", 0, 0, 20, 4);
+                    replaceSlot(c, [](BehaviourTable& b) {
+                      b.paint = [](ControlInstance, GraphicsContext g) {
+                        entry<void (*)(HostObject)>(*Host::current(), "QIXOLockObject")(g);
+                      };
+                    });
+                    h.paint(c);
+                  },
+                  "object 'redraw context' has 1 lock(s) of the plugin left"},
         FaultCase{"drawn_outside_in_a_redraw",
                   [](Host& h) {
                     Control& c = h.place("Separator", 40, 30, 20, 4);
@@ -183,6 +211,23 @@ TEST(Rig, ACleanRunReportsNothing) {
   h.start();
   Control& c = h.place("Separator", 0, 0, 20, 4);
   h.paint(c);
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+// More controls are made and destroyed over a window's life (every re-creation)
+// than the host has event thunks: a destroyed control's are bound afresh.
+TEST(Rig, ControlsMadeAgainAndAgainStillReachTheirHandlers) {
+  Host h;
+  h.start();
+  const int rounds = 300;  // more than the host's 256 event thunks
+  int fired = 0;
+  for (int round = 0; round < rounds; ++round) {
+    Control& c = h.place("Placard", 0, 0, 20, 20);
+    c.on("MouseDown", [&](Control&, const std::vector<int32_t>&) { return ++fired, 0u; });
+    h.mouseDown(c, 5, 5);
+    h.destroy(c);
+  }
+  EXPECT_EQ(fired, rounds);
   EXPECT_THAT(h.shutdown(), IsEmpty());
 }
 

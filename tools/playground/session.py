@@ -8,11 +8,18 @@ SIGTERM, SIGINT and SIGHUP; if the process is killed outright, its Xvfb dies
 with it (PR_SET_PDEATHSIG), Wine's processes lose their display and end, and
 the prefix's wineserver ends once they have.
 
+A run of the playground counts as failed unless it ends by its window
+closing, shuts down clean, exits with status 0 and writes nothing to its
+stderr (build/...log.stderr); problems() names what went wrong, with the tail
+of that stderr (where Wine's report of a crash and an uncaught exception's
+message go).
+
     python3 session.py BUILD [--screenshot OUT.png] [--form FILE] [--design [--select NAME]]
       without DISPLAY: runs the playground on an Xvfb for a moment, writes the
       screenshot (the last one named) and stops; with DISPLAY: runs it there
       until its window closes. --form opens that form file instead of the
       sample; --design starts in design mode, with the control NAME selected.
+      Exits 1, naming the reason, when the playground failed.
 """
 import argparse
 import atexit
@@ -69,28 +76,35 @@ class Session:
     def __init__(self, build, log_path, display=None, args=()):
         self.build = os.path.abspath(build)
         self.log_path = os.path.abspath(log_path)
+        self.stderr_path = self.log_path + ".stderr"
         self.display = display
         self.args = list(args)  # the playground's own: --form FILE, --design
         self.xvfb = self.wine = None
+        self.status = None  # the playground's exit status once it has ended
         self.places = {}  # name -> (class, left, top, right, bottom) in window coordinates
         self.origin, self.size = (0, 0), (0, 0)
+        self.home = self.origin  # where the window opened
         self.env = dict(os.environ, WINEPREFIX=os.path.join(self.build, "wine-x11"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win32")
 
     # --- start and stop ---------------------------------------------------------------
 
     def start(self, timeout=60):
-        _live.append(self)
+        """Starts the playground (again, on the same display, once an earlier
+        one has ended) and waits for its window."""
+        if self not in _live:
+            _live.append(self)
         if not self.display:
             self.display = self._start_xvfb()
         self.env["DISPLAY"] = self.display
         if os.path.exists(self.log_path):
             os.remove(self.log_path)
         exe = os.path.join(self.build, "tools", "playground.exe")
+        self.status = None
         command = ["wine", exe, "Z:" + self.log_path.replace("/", "\\")] + self.args
-        self.wine = subprocess.Popen(command, env=self.env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(self.log_path + ".stderr", "w"), start_new_session=True)
+        with open(self.stderr_path, "w") as stderr:
+            self.wine = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=stderr, start_new_session=True)
         self.wait_for(lambda lines: "ready" in lines, timeout, "the playground's window", raw=True)
         self._read_layout()
         return self
@@ -115,12 +129,58 @@ class Session:
         return ":" + number.decode().strip()
 
     def close(self, timeout=20):
-        """Closes the window as a user would (Alt+F4) and returns the lines the
-        playground wrote as it shut down: 'shutdown clean', or violations."""
-        self.key("alt+F4")
-        lines = self.wait_for(lambda ls: any(l.startswith("shutdown") for l in ls), timeout,
-                              "the playground to shut down", raw=True)
-        return [l for l in lines if l.startswith(("violation", "shutdown"))]
+        """Closes the window as a user would (Alt+F4), unless the playground
+        has ended already, waits for it to end and returns how it ended:
+        ['shutdown clean'], or its problems()."""
+        if self.running():
+            self.key("alt+F4")
+        return self.wait_end(timeout)
+
+    def running(self):
+        return self.wine is not None and self.wine.poll() is None
+
+    def wait_end(self, timeout=20):
+        """Waits for the playground to end; returns how it ended, as close()."""
+        try:
+            self.status = self.wine.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return ["the playground did not end within %d s" % timeout]
+        return self.problems() or ["shutdown clean"]
+
+    def failure(self):
+        """The problems() in one line, or None."""
+        return "; ".join(self.problems()) or None
+
+    def problems(self):
+        """What went wrong in the run of a playground that has ended: it must
+        have ended by its window closing, shut down clean, exited with status 0
+        and written nothing to its stderr."""
+        if self.wine is not None and self.status is None:
+            self.status = self.wine.poll()
+        lines = self.lines()
+        problems = []
+        if self.status is None:
+            problems.append("the playground has not ended")
+        elif self.status < 0:
+            problems.append("the playground was killed by signal %d" % -self.status)
+        elif self.status != 0:
+            problems.append("the playground exited with status %d" % self.status)
+        if not any(e.text == "closing" for e in self.events()):
+            problems.append("it ended without its window closing")
+        ending = [l for l in lines if l.startswith(("violation", "shutdown"))]
+        if ending != ["shutdown clean"]:
+            problems.append("it did not shut down clean: %s" % (ending or "no shutdown"))
+        tail = self.stderr_tail()
+        if tail:
+            problems.append("it wrote to its stderr (%s):\n%s" % (self.stderr_path, tail))
+        return problems
+
+    def stderr_tail(self, count=20):
+        try:
+            with open(self.stderr_path, errors="replace") as f:
+                return "\n".join(f.read().splitlines()[-count:])
+        except FileNotFoundError:
+            return ""
 
     def stop(self):
         if self in _live:
@@ -128,10 +188,10 @@ class Session:
         if self.wine:
             subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
-                self.wine.wait(timeout=10)
+                self.status = self.wine.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 os.killpg(self.wine.pid, signal.SIGKILL)
-                self.wine.wait()
+                self.status = self.wine.wait()
             self.wine = None
         if self.xvfb:
             self.xvfb.terminate()
@@ -173,7 +233,7 @@ class Session:
             if condition(lines):
                 return lines
             if self.wine and self.wine.poll() is not None:
-                raise AssertionError("the playground ended while waiting for %s" % what)
+                raise AssertionError("the playground ended while waiting for %s: %s" % (what, self.failure()))
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for %s; log: %s" % (what, lines[-12:]))
             time.sleep(0.02)
@@ -182,7 +242,7 @@ class Session:
         for line in self.lines():
             parts = line.split()
             if parts[:1] == ["origin"]:
-                self.origin = (int(parts[1]), int(parts[2]))
+                self.origin = self.home = (int(parts[1]), int(parts[2]))
             elif parts[:1] == ["size"]:
                 self.size = (int(parts[1]), int(parts[2]))
             elif parts[:1] == ["place"]:
@@ -214,6 +274,22 @@ class Session:
 
     def shot(self, popups=True):
         return screenshot.take(self.env, popups)
+
+    def move_window(self, dx, dy):
+        """Moves the window to (dx, dy) from where it opened, as a window
+        manager does when the user drags it, and waits until it is there."""
+        target = (self.home[0] + dx, self.home[1] + dy)
+        if target == self.origin:
+            return
+        window = [w for w, g in self.top_windows().items() if g == self.origin + self.size][0]
+        self.xdotool("windowmove", window, *target)
+        deadline = time.monotonic() + 5
+        while self.top_windows().get(window, ())[:2] != target:
+            if time.monotonic() > deadline:
+                raise AssertionError("the window did not move to %s" % (target,))
+            time.sleep(0.05)
+        self.origin = target
+        time.sleep(0.3)  # Wine takes in the new place
 
     def crop(self, name, shot=None):
         l, t, r, b = self.bounds(name)
@@ -256,15 +332,25 @@ def main():
         if os.environ.get("DISPLAY"):
             print("playground: running on %s; close its window to end" % session.display)
             session.wine.wait()
-            return 0
-        time.sleep(1.0)  # the busy indicators turn, the window settles
-        session.shot().crop(*session.origin, *session.size).write_png(out)
-        print(out)
-        for line in session.close():
-            print("playground: " + line)
-        return 0
+            session.wait_end()
+        else:
+            time.sleep(1.0)  # the busy indicators turn, the window settles
+            session.shot().crop(*session.origin, *session.size).write_png(out)
+            print(out)
+            session.close()
+        problem = session.failure()
+    except Exception as e:
+        problem = "%s: %s" % (type(e).__name__, e)
+        tail = session.stderr_tail()
+        if tail and tail not in problem:
+            problem += "\nthe playground's stderr (%s):\n%s" % (session.stderr_path, tail)
     finally:
         session.stop()
+    if problem:
+        print("playground: FAILED: " + problem, file=sys.stderr)
+        return 1
+    print("playground: shutdown clean")
+    return 0
 
 
 if __name__ == "__main__":
