@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "tools/pictures/pictures.h"
-#include "tools/playground/inspector.h"
+#include "tools/playground/property_editor.h"
 
 namespace designer {
 

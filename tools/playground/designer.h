@@ -2,7 +2,7 @@
 // environment is while a window is designed. A palette of every class the DLL
 // registers, a form on which controls are placed, selected, moved and resized
 // through the host's bounds, a property inspector and the methods of the
-// selected control (inspector.h), and forms saved to and opened from JSON
+// selected control (property_editor.h), and forms saved to and opened from JSON
 // files (form_file.h). Design mode and run mode are switched by a check box
 // and by F5; in design mode the mouse and the keys go to the designer, and in
 // run mode to the controls, as in the rest of the playground.

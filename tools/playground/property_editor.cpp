@@ -1,4 +1,4 @@
-#include "tools/playground/inspector.h"
+#include "tools/playground/property_editor.h"
 
 #include <cerrno>
 #include <cstdlib>
