@@ -72,10 +72,10 @@ Stage& stage();
 // Each draws, with the Windows calls alone, what one control's redraw draws
 // into `dc` over `bounds`; `theme` is the class handle the control draws with.
 struct BareBevel {
-  int bevel;          // rings drawn: bevel + 1, none when themed
-  bool themed;        // the toolbar button with the parent background
-  HANDLE theme;       // "Toolbar"
-  HWND control;       // the control's window, for the parent background
+  int bevel;            // rings drawn: bevel + 1, none when themed
+  bool themed;          // the toolbar button with the parent background
+  HANDLE theme;         // "Toolbar"
+  HWND control;         // the control's window, for the parent background
   const char* caption;  // UTF-8, as the host hands it over
   int length;
 };
@@ -96,8 +96,8 @@ void bareBusyFrame(HDC dc, const RECT& bounds, unsigned frame);
 
 // --- results and the report (report.cpp) --------------------------------------
 struct Timing {
-  double ns = 0;        // median real time per call
-  double spread = 0;    // coefficient of variation over the repetitions
+  double ns = 0;      // median real time per call
+  double spread = 0;  // coefficient of variation over the repetitions
 };
 
 struct Comparison {
@@ -111,13 +111,13 @@ struct Comparison {
   std::string bare;
   // Filled in by the run.
   double ratio = 0;
-  double bareRatio = 0;       // the bare calls against the peer; 0 when not measured
-  bool allocates = false;     // the subject's redraw called the heap: the line fails
-  double spread = 0;          // coefficient of variation of the ratio over the repetitions
+  double bareRatio = 0;    // the bare calls against the peer; 0 when not measured
+  bool allocates = false;  // the subject's redraw called the heap: the line fails
+  double spread = 0;       // coefficient of variation of the ratio over the repetitions
   double subjectNs = 0, peerNs = 0;
   bool measured = false;
-  bool pending = false;       // the subject draws nothing yet
-  int samePicture = -1;       // bare peers: 1 when they draw what the control draws
+  bool pending = false;  // the subject draws nothing yet
+  int samePicture = -1;  // bare peers: 1 when they draw what the control draws
 };
 
 struct CallCount {
@@ -130,7 +130,7 @@ struct CallCount {
     for (auto& kv : heapCalls) n += kv.second;
     return n;
   }
-  std::vector<std::string> unnamed;         // Windows calls its description does not name
+  std::vector<std::string> unnamed;  // Windows calls its description does not name
 };
 
 struct Results {

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   }
   FILE* f = fopen((folder + "\\load.txt").c_str(), "w");
   if (!f) return 1;
-  for (auto& kv : collector.medians) fprintf(f, "%s\t%.1f\t%.4f\n", kv.first.c_str(), kv.second.first, kv.second.second);
+  for (auto& kv : collector.medians)
+    fprintf(f, "%s\t%.1f\t%.4f\n", kv.first.c_str(), kv.second.first, kv.second.second);
   fclose(f);
   return 0;
 }

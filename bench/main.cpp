@@ -137,8 +137,8 @@ Placed& Stage::place(const std::string& key, const std::string& cls, int width, 
 NativePeer& Stage::native(const std::string& key, const wchar_t* cls, const wchar_t* text, DWORD style, int width,
                           int height) {
   NativePeer n;
-  n.hwnd = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height,
-                           host.mainWindow().hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  n.hwnd = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, host.mainWindow().hwnd,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!n.hwnd) fprintf(stderr, "bench: cannot create a %ls window\n", cls);
   SendMessageW(n.hwnd, WM_SETFONT, (WPARAM)peerFont, FALSE);
   if (look == Look::Classic) SetWindowTheme(n.hwnd, L" ", L" ");
@@ -228,8 +228,7 @@ void placeArrows(Stage& st) {
 BareWell wellOf(const Placed& p) {
   Control& c = *p.control;
   HostPicture picture = c.field<HostPicture>(28);
-  auto draw = reinterpret_cast<void (*)(HDC, void*, const Rect*, uint32_t)>(
-      c.host->resolve("drawPicturePrimitive"));
+  auto draw = reinterpret_cast<void (*)(HDC, void*, const Rect*, uint32_t)>(c.host->resolve("drawPicturePrimitive"));
   return BareWell{draw, picture, 12, 9};
 }
 
@@ -272,8 +271,8 @@ void registerAll() {
     });
   }
   // Classic pass.
-  for (auto [name, key] : {std::pair{"classic/BevelButton Bevel 0", "bevel0"},
-                           std::pair{"classic/BevelButton Bevel 2", "bevel2"}})
+  for (auto [name, key] :
+       {std::pair{"classic/BevelButton Bevel 0", "bevel0"}, std::pair{"classic/BevelButton Bevel 2", "bevel2"}})
     addPaint(name, key);
   addNative("classic/comctl32 push button", "push button");
   for (const char* cls : {"Separator", "Placard", "PopupArrow", "ImageWell", "DisclosureTriangle", "LittleArrows",
@@ -430,10 +429,10 @@ std::vector<Comparison> comparisons() {
        0.8, "", "classic/bare LittleArrows"},
       {"UpDownArrows vs up-down, classic", "classic/UpDownArrows", "classic/UpDownArrows", "classic/comctl32 up-down",
        0.8, "", "classic/bare LittleArrows"},
-      {"LittleArrows vs up-down, themed", "themed/LittleArrows", "themed/LittleArrows", "themed/comctl32 up-down", 0.8,
-       "", "themed/bare LittleArrows"},
-      {"UpDownArrows vs up-down, themed", "themed/UpDownArrows", "themed/UpDownArrows", "themed/comctl32 up-down", 0.8,
-       "", "themed/bare LittleArrows"},
+      {"LittleArrows vs up-down, themed", "themed/LittleArrows", "themed/LittleArrows", "themed/comctl32 up-down",
+       0.8, "", "themed/bare LittleArrows"},
+      {"UpDownArrows vs up-down, themed", "themed/UpDownArrows", "themed/UpDownArrows", "themed/comctl32 up-down",
+       0.8, "", "themed/bare LittleArrows"},
       {"Separator vs bare calls", "classic/Separator", "classic/Separator", "classic/bare Separator", 1.05},
       {"Placard vs bare calls", "classic/Placard", "classic/Placard", "classic/bare Placard", 1.05},
       {"PopupArrow vs bare calls", "classic/PopupArrow", "classic/PopupArrow", "classic/bare PopupArrow", 1.05},
@@ -475,12 +474,43 @@ std::vector<uint32_t> pictureOf(const Placed& p, const std::function<void()>& dr
 const std::set<std::string>& namedCalls(const std::string& cls) {
   static const std::map<std::string, std::set<std::string>> named = {
       {"BevelButton",
-       {"SetRect", "InflateRect", "OffsetRect", "GetSysColor", "CreateSolidBrush", "CreatePen", "GetStockObject",
-        "SelectObject", "DeleteObject", "FrameRect", "FillRect", "MoveToEx", "LineTo", "Polygon", "CreateRectRgn",
-        "GetClipRgn", "SelectClipRgn", "CreateFontA", "GetTextMetricsA", "GetTextExtentPoint32W",
-        "GetTextExtentPoint32A", "SetBkMode", "SetTextAlign", "SetTextColor", "DrawTextW", "DrawTextA",
-        "DrawFocusRect", "GetParent", "GetClassNameA", "GetWindowRect", "ScreenToClient", "GetVersionExA",
-        "DrawThemeBackground", "DrawThemeParentBackground", "MultiByteToWideChar", "WideCharToMultiByte", "GetACP",
+       {"SetRect",
+        "InflateRect",
+        "OffsetRect",
+        "GetSysColor",
+        "CreateSolidBrush",
+        "CreatePen",
+        "GetStockObject",
+        "SelectObject",
+        "DeleteObject",
+        "FrameRect",
+        "FillRect",
+        "MoveToEx",
+        "LineTo",
+        "Polygon",
+        "CreateRectRgn",
+        "GetClipRgn",
+        "SelectClipRgn",
+        "CreateFontA",
+        "GetTextMetricsA",
+        "GetTextExtentPoint32W",
+        "GetTextExtentPoint32A",
+        "SetBkMode",
+        "SetTextAlign",
+        "SetTextColor",
+        "DrawTextW",
+        "DrawTextA",
+        "DrawFocusRect",
+        "GetParent",
+        "GetClassNameA",
+        "GetWindowRect",
+        "ScreenToClient",
+        "GetVersionExA",
+        "DrawThemeBackground",
+        "DrawThemeParentBackground",
+        "MultiByteToWideChar",
+        "WideCharToMultiByte",
+        "GetACP",
         "IsValidCodePage"}},
       {"Separator", {"GetSysColor", "CreatePen", "SelectObject", "MoveToEx", "LineTo", "DeleteObject"}},
       {"ChasingArrows", {"SetPixelV"}},
@@ -518,8 +548,10 @@ void countCalls(Stage& st, const std::string& prefix, Results& r) {
     p.paint();
     CallCount c;
     c.subject = prefix + kv.first;
-    c.heapCalls = {{"malloc", t.mallocCalls - mallocs}, {"calloc", t.callocCalls - callocs},
-                   {"realloc", t.reallocCalls - reallocs}, {"free", t.freeCalls - frees}};
+    c.heapCalls = {{"malloc", t.mallocCalls - mallocs},
+                   {"calloc", t.callocCalls - callocs},
+                   {"realloc", t.reallocCalls - reallocs},
+                   {"free", t.freeCalls - frees}};
     const std::set<std::string>& named = namedCalls(p.control->className);
     for (const interpose::Call& call : st.host.calls().trace) {
       ++c.windowsCalls[call.name];
@@ -661,8 +693,9 @@ int run(const std::string& folder, int argc, char** argv) {
   if (const char* load = getenv("BEVELKIT_LOAD_AVERAGE")) results.loadAverage = load;
   registerAll();
   auto registerPair = [](const std::string& name, const std::string& subject, const std::string& peer) {
-    benchmark::RegisterBenchmark(name.c_str(), [subject, peer](benchmark::State& s) { runPair(s, subject, peer); })
-        ->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), [subject, peer](benchmark::State& s) {
+      runPair(s, subject, peer);
+    })->UseRealTime();
   };
   for (const Comparison& c : comparisons()) {
     registerPair(pairName(c), c.subject, c.peer);
@@ -678,7 +711,8 @@ int run(const std::string& folder, int argc, char** argv) {
         Stage counting(pass.look, Purpose::Count);
         pass.setUp(counting);
         countCalls(counting, pass.prefix, results);
-        if (!counting.problems.empty()) results.notes.push_back(std::string(pass.prefix) + " counting host reported problems");
+        if (!counting.problems.empty())
+          results.notes.push_back(std::string(pass.prefix) + " counting host reported problems");
       }
     }
     Stage st(pass.look, pass.look == Look::Text ? Purpose::Text : Purpose::Measure);
@@ -701,8 +735,9 @@ int run(const std::string& folder, int argc, char** argv) {
       same[b.name] = control == bare;
     }
     benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + pass.prefix);
-    for (auto& kv : same) results.notes.push_back(kv.first + (kv.second ? ": same picture as its control" :
-                                                                           ": picture differs from its control"));
+    for (auto& kv : same)
+      results.notes.push_back(kv.first +
+                              (kv.second ? ": same picture as its control" : ": picture differs from its control"));
     // Comparisons of this pass get their picture checks and pending marks.
     for (Comparison c : comparisons()) {
       if (c.subject.rfind(pass.prefix, 0) != 0) continue;
@@ -726,8 +761,9 @@ int run(const std::string& folder, int argc, char** argv) {
 
   readLoadFigures(folder, results);
   readTrips(folder, results);
-  results.comparisons.push_back({"plugin load and registration vs comctl32 load", "", "load/LoadLibrary + QIXOPluginMain",
-                                 "load/LoadLibrary comctl32", 0, "FreeLibrary included in both"});
+  results.comparisons.push_back({"plugin load and registration vs comctl32 load", "",
+                                 "load/LoadLibrary + QIXOPluginMain", "load/LoadLibrary comctl32", 0,
+                                 "FreeLibrary included in both"});
   results.dllBytes = fileSize(exeFolder() + "\\..\\bevelkit.dll");
 
   for (Comparison& c : results.comparisons) {

@@ -285,9 +285,8 @@ void bareBusyFrame(HDC dc, const RECT& b, unsigned frame) {
   static const POINT dots[8] = {{6, 0}, {10, 2}, {12, 6}, {10, 10}, {6, 12}, {2, 10}, {0, 6}, {2, 2}};
   static const POINT pixels[12] = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
                                    {0, 2}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}};
-  static const COLORREF shades[8] = {RGB(106, 104, 100), RGB(119, 117, 113), RGB(131, 129, 125),
-                                     RGB(144, 142, 138), RGB(157, 155, 151), RGB(170, 168, 164),
-                                     RGB(182, 180, 176), RGB(195, 193, 189)};
+  static const COLORREF shades[8] = {RGB(106, 104, 100), RGB(119, 117, 113), RGB(131, 129, 125), RGB(144, 142, 138),
+                                     RGB(157, 155, 151), RGB(170, 168, 164), RGB(182, 180, 176), RGB(195, 193, 189)};
   for (unsigned i = 0; i < 8; ++i) {
     const POINT& dot = dots[7 - i];
     const COLORREF shade = shades[(i + frame) % 8];

@@ -25,11 +25,16 @@ Verdict verdictOf(const Comparison& c) {
 
 const char* verdictName(Verdict v) {
   switch (v) {
-    case Verdict::Met: return "met";
-    case Verdict::Missed: return "MISSED";
-    case Verdict::Pending: return "pending";
-    case Verdict::Figure: return "figure";
-    case Verdict::NotMeasured: return "not measured";
+    case Verdict::Met:
+      return "met";
+    case Verdict::Missed:
+      return "MISSED";
+    case Verdict::Pending:
+      return "pending";
+    case Verdict::Figure:
+      return "figure";
+    case Verdict::NotMeasured:
+      return "not measured";
   }
   return "";
 }
@@ -80,20 +85,21 @@ void printTable(const Results& r) {
     if (c.samePicture == 0) extra += ", peer draws a different picture";
     if (!c.note.empty()) extra += " (" + c.note + ")";
     if (v == Verdict::Pending) {
-      printf("%-54s %10s %10s %8s %6s %6s %7s  pending: the control draws nothing yet\n", c.label.c_str(), "-",
-             "-", "-", "-", goal, "-");
+      printf("%-54s %10s %10s %8s %6s %6s %7s  pending: the control draws nothing yet\n", c.label.c_str(), "-", "-",
+             "-", "-", goal, "-");
       continue;
     }
-    printf("%-54s %10.2f %10.2f %7.3fx %5.1f%% %6s %7s  %s%s\n", c.label.c_str(), c.subjectNs / 1000,
-           c.peerNs / 1000, c.ratio, c.spread * 100, goal, bare, verdictName(v), extra.c_str());
+    printf("%-54s %10.2f %10.2f %7.3fx %5.1f%% %6s %7s  %s%s\n", c.label.c_str(), c.subjectNs / 1000, c.peerNs / 1000,
+           c.ratio, c.spread * 100, goal, bare, verdictName(v), extra.c_str());
   }
   if (r.dllBytes)
-    printf("%-54s %9.1fK %10s %8s %6s %5.0fK %7s  %s\n", "shipped DLL size (build/bevelkit.dll)",
-           r.dllBytes / 1024.0, "-", "-", "-", dllGoalBytes / 1024, "-", r.dllBytes <= dllGoalBytes ? "met" : "MISSED");
+    printf("%-54s %9.1fK %10s %8s %6s %5.0fK %7s  %s\n", "shipped DLL size (build/bevelkit.dll)", r.dllBytes / 1024.0,
+           "-", "-", "-", dllGoalBytes / 1024, "-", r.dllBytes <= dllGoalBytes ? "met" : "MISSED");
   printf("(bare: the bare calls of the same drawing against the same Windows control, in the same run)\n");
 
-  printf("\nCalls per redraw: Windows calls (interposer), heap calls (msvcrt malloc, calloc, realloc and free;\n"
-         "goal 0), host services (counted at the resolver), wineserver requests (Wine's server trace):\n");
+  printf(
+      "\nCalls per redraw: Windows calls (interposer), heap calls (msvcrt malloc, calloc, realloc and free;\n"
+      "goal 0), host services (counted at the resolver), wineserver requests (Wine's server trace):\n");
   for (const CallCount& c : r.calls) {
     int windows = 0, host = 0;
     for (auto& kv : c.windowsCalls) windows += kv.second;
@@ -106,8 +112,8 @@ void printTable(const Results& r) {
     std::string heap;
     for (auto& kv : c.heapCalls)
       if (kv.second) heap += (heap.empty() ? "" : ", ") + std::to_string(kv.second) + " " + kv.first;
-    printf("  %-28s %3d Windows %3ld heap %3d host %s  %s%s%s%s\n", c.subject.c_str(), windows, c.heap(), host, server,
-           c.heap() ? "MISSED: the redraw calls the heap (" : "met", heap.c_str(), c.heap() ? ")" : "",
+    printf("  %-28s %3d Windows %3ld heap %3d host %s  %s%s%s%s\n", c.subject.c_str(), windows, c.heap(), host,
+           server, c.heap() ? "MISSED: the redraw calls the heap (" : "met", heap.c_str(), c.heap() ? ")" : "",
            unnamed.empty() ? "" : ("; not in its drawing's call list: " + unnamed).c_str());
   }
   for (auto& kv : r.serverTrips)
@@ -133,8 +139,8 @@ bool writeJson(const Results& r, const std::string& path) {
     fprintf(f, "    {\"label\": \"%s\", \"subject\": \"%s\", \"peer\": \"%s\", ", escaped(c.label).c_str(),
             escaped(c.subject).c_str(), escaped(c.peer).c_str());
     if (c.measured && !c.pending)
-      fprintf(f, "\"ratio\": %.4f, \"ratio_cv\": %.4f, \"subject_ns\": %.1f, \"peer_ns\": %.1f, ", c.ratio,
-              c.spread, c.subjectNs, c.peerNs);
+      fprintf(f, "\"ratio\": %.4f, \"ratio_cv\": %.4f, \"subject_ns\": %.1f, \"peer_ns\": %.1f, ", c.ratio, c.spread,
+              c.subjectNs, c.peerNs);
     else
       fprintf(f, "\"ratio\": null, ");
     if (c.goal > 0)
@@ -262,8 +268,9 @@ bool writeChart(const Results& r, const std::string& path) {
       const int x = xOf(b.goal);
       fill(x - 1, y + 1, x + 2, y + rowHeight - 1, RGB(0, 0, 0));
     }
-    if (b.bareRatio > 0) fill(labelWidth, y + rowHeight - 7, std::max(xOf(b.bareRatio), labelWidth + 1),
-                              y + rowHeight - 4, RGB(40, 40, 40));
+    if (b.bareRatio > 0)
+      fill(labelWidth, y + rowHeight - 7, std::max(xOf(b.bareRatio), labelWidth + 1), y + rowHeight - 4,
+           RGB(40, 40, 40));
     char value[48];
     if (b.bareRatio > 0)
       snprintf(value, sizeof value, "%.2fx (bare %.2fx)", b.ratio, b.bareRatio);

@@ -16,14 +16,14 @@ using standin::Host;
 
 // What the plugin holds at one moment.
 struct Holdings {
-  long gdiObjects = 0;     // created minus deleted, by the interposer's accounting
-  long hostLocks = 0;      // locks on the strings, pictures and receivers the soak hands over
-  long descriptions = 0;   // picture-description holds
-  long themeHandles = 0;   // opened minus closed
-  long libraryLoads = 0;   // visual-styles loads minus releases
-  long heapBlocks = 0;     // msvcrt blocks given out and not freed
+  long gdiObjects = 0;    // created minus deleted, by the interposer's accounting
+  long hostLocks = 0;     // locks on the strings, pictures and receivers the soak hands over
+  long descriptions = 0;  // picture-description holds
+  long themeHandles = 0;  // opened minus closed
+  long libraryLoads = 0;  // visual-styles loads minus releases
+  long heapBlocks = 0;    // msvcrt blocks given out and not freed
   Holdings operator-(const Holdings& o) const {
-    return {gdiObjects - o.gdiObjects, hostLocks - o.hostLocks,       descriptions - o.descriptions,
+    return {gdiObjects - o.gdiObjects,     hostLocks - o.hostLocks,       descriptions - o.descriptions,
             themeHandles - o.themeHandles, libraryLoads - o.libraryLoads, heapBlocks - o.heapBlocks};
   }
   Holdings& operator+=(const Holdings& o) {
@@ -63,10 +63,12 @@ struct Kind {
   bool menu;
 };
 const Kind kinds[] = {
-    {"BevelButton", 60, 22, false}, {"BevelButton", 60, 22, true}, {"ChasingArrows", 16, 16, false},
-    {"ProgressWheel", 16, 16, false}, {"LittleArrows", 13, 23, false}, {"UpDownArrows", 13, 23, false},
-    {"Placard", 64, 64, false},     {"Separator", 64, 4, false},    {"PopupArrow", 10, 10, false},
-    {"DisclosureTriangle", 18, 18, false}, {"ImageWell", 32, 32, false},
+    {"BevelButton", 60, 22, false},   {"BevelButton", 60, 22, true},
+    {"ChasingArrows", 16, 16, false}, {"ProgressWheel", 16, 16, false},
+    {"LittleArrows", 13, 23, false},  {"UpDownArrows", 13, 23, false},
+    {"Placard", 64, 64, false},       {"Separator", 64, 4, false},
+    {"PopupArrow", 10, 10, false},    {"DisclosureTriangle", 18, 18, false},
+    {"ImageWell", 32, 32, false},
 };
 
 typedef void(__cdecl* MethodWithHandle)(ControlInstance, void*);
@@ -156,8 +158,13 @@ int soak(long rounds) {
     h.calls().menuChoiceSet = true;
     h.calls().menuChoice = 1002;  // the second text row
     h.start();
-    Objects o{h.string("&OK"), h.string("Geneva"), h.string("One"), h.string("Two"),
-              h.picture(12, 9, RGB(200, 40, 40)), h.receiver("first"), h.receiver("second")};
+    Objects o{h.string("&OK"),
+              h.string("Geneva"),
+              h.string("One"),
+              h.string("Two"),
+              h.picture(12, 9, RGB(200, 40, 40)),
+              h.receiver("first"),
+              h.receiver("second")};
     Holdings base;
     for (long i = 0; i < n; ++i) {
       oneRound(h, o);
@@ -177,8 +184,8 @@ int soak(long rounds) {
   // One line for scripts/bench, which runs the soak in several processes
   // and adds their figures up.
   printf("soak-result %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n", done, (long)(sizeof kinds / sizeof kinds[0]),
-         measured, growth.gdiObjects, growth.hostLocks, growth.descriptions, growth.themeHandles,
-         growth.libraryLoads, growth.heapBlocks, violations);
+         measured, growth.gdiObjects, growth.hostLocks, growth.descriptions, growth.themeHandles, growth.libraryLoads,
+         growth.heapBlocks, violations);
   for (const std::string& v : firstViolations) printf("soak-violation %s\n", v.c_str());
   const bool clean = growth.gdiObjects == 0 && growth.hostLocks == 0 && growth.descriptions == 0 &&
                      growth.themeHandles == 0 && growth.libraryLoads == 0 && growth.heapBlocks == 0 &&

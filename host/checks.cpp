@@ -24,8 +24,8 @@ struct CornerGlyph {
   bool centredInHeight;
 };
 const CornerGlyph cornerGlyphs[] = {
-    {"ChasingArrows", 16, 16, false}, {"ProgressWheel", 16, 16, false},    {"LittleArrows", 13, 23, false},
-    {"UpDownArrows", 13, 23, false},  {"PopupArrow", 9, 9, false},         {"DisclosureTriangle", 11, 11, true},
+    {"ChasingArrows", 16, 16, false}, {"ProgressWheel", 16, 16, false}, {"LittleArrows", 13, 23, false},
+    {"UpDownArrows", 13, 23, false},  {"PopupArrow", 9, 9, false},      {"DisclosureTriangle", 11, 11, true},
 };
 
 // A Separator too thin for its line pair draws the second line just beside
@@ -52,8 +52,8 @@ void Host::beginCallback() { ++callbackDepth_; }
 void Host::endCallback(const char* what) {
   if (--callbackDepth_ > 0) return;
   if (!interposer_.liveObjects.empty()) {
-    violations_.push_back(format("%s: %d GDI object(s) created and not deleted", what,
-                                (int)interposer_.liveObjects.size()));
+    violations_.push_back(
+        format("%s: %d GDI object(s) created and not deleted", what, (int)interposer_.liveObjects.size()));
     interposer_.liveObjects.clear();
   }
   if (!interposer_.liveMenus.empty()) {
@@ -61,8 +61,7 @@ void Host::endCallback(const char* what) {
     interposer_.liveMenus.clear();
   }
   if (!liveOwn_.empty()) {
-    if (offers(Tracked::Graphics, true))
-      violations_.push_back(format("%s: own graphics context not released", what));
+    if (offers(Tracked::Graphics, true)) violations_.push_back(format("%s: own graphics context not released", what));
     for (GraphicsObject* g : liveOwn_) releaseOwn(g);
     liveOwn_.clear();
   }
@@ -104,9 +103,8 @@ Rect Host::reportedBounds(const Control& c) const { return removed_.count("GetCo
 void Host::checkOffscreen(const Control& c, Offscreen& g) {
   GdiFlush();
   int32_t h = 0, v = 0;
-  if (!removed_.count("QIXOGetGraphicsOrigin") &&
-      std::any_of(std::begin(originShifted), std::end(originShifted),
-                  [&](const char* n) { return c.className == n; })) {
+  if (!removed_.count("QIXOGetGraphicsOrigin") && std::any_of(std::begin(originShifted), std::end(originShifted),
+                                                              [&](const char* n) { return c.className == n; })) {
     h = g.originH;
     v = g.originV;
   }
@@ -135,8 +133,9 @@ void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* 
   RECT glyph = {};
   for (const CornerGlyph& cg : cornerGlyphs)
     if (c.className == cg.className)
-      glyph = RECT{bounds.left, bounds.top, bounds.left + cg.width,
-                   bounds.top + (cg.centredInHeight ? std::max<LONG>(cg.height, bounds.bottom - bounds.top) : cg.height)};
+      glyph =
+          RECT{bounds.left, bounds.top, bounds.left + cg.width,
+               bounds.top + (cg.centredInHeight ? std::max<LONG>(cg.height, bounds.bottom - bounds.top) : cg.height)};
   const RECT beside = c.className == "Separator" ? separatorLineBeside(bounds) : RECT{};
   auto inside = [](const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; };
   int changed = 0, firstX = 0, firstY = 0;
@@ -150,7 +149,7 @@ void Host::checkDrawnInside(const Control& c, const char* what, const uint32_t* 
   }
   if (changed)
     violations_.push_back(format("%s: %s drew outside its bounds: %d pixel(s), the first at (%d, %d)",
-                                c.className.c_str(), what, changed, firstX, firstY));
+                                 c.className.c_str(), what, changed, firstX, firstY));
 }
 
 void Host::lendCheck(GraphicsObject* g) {
@@ -197,8 +196,8 @@ void Host::checkInstanceBlock(const Control& c) {
     }
   for (uint32_t i = 0; i < offset; ++i)
     if (c.block[i] != hostPartByte) {
-      violations_.push_back(format("%s: the host's part of the control instance written at byte 0x%X",
-                                   c.className.c_str(), i));
+      violations_.push_back(
+          format("%s: the host's part of the control instance written at byte 0x%X", c.className.c_str(), i));
       break;
     }
 }
@@ -217,22 +216,22 @@ std::vector<std::string> Host::shutdown() {
     if (o->kind == Tracked::Receiver) continue;
     if (locksLeft(o->pluginLocks, o->kind))
       violations_.push_back(format("%s '%s' has %d lock(s) of the plugin left",
-                                  o->kind == Tracked::String ? "string" : "object", o->name.c_str(),
-                                  o->pluginLocks));
+                                   o->kind == Tracked::String ? "string" : "object", o->name.c_str(),
+                                   o->pluginLocks));
     if (o->kind == Tracked::Picture && locksLeft(o->descriptionLocks, o->kind, true))
       violations_.push_back(format("%s: %d description lock(s) left", o->name.c_str(), o->descriptionLocks));
   }
   for (auto& o : objects_)
     if (o->kind == Tracked::Receiver && locksLeft(o->pluginLocks, o->kind))
-      violations_.push_back(format("receiver '%s' has %d lock(s) of the plugin left", o->name.c_str(),
-                                  o->pluginLocks));
+      violations_.push_back(
+          format("receiver '%s' has %d lock(s) of the plugin left", o->name.c_str(), o->pluginLocks));
   // Without CloseThemeData no handle can be closed.
   if (!interposer_.missingThemeEntries.count("CloseThemeData"))
     for (auto& kv : interposer_.openThemeHandles)
       violations_.push_back(format("theme handle %p left open %d time(s)", kv.first, kv.second));
   if (interposer_.themeLoads != interposer_.themeReleases)
     violations_.push_back(format("visual-styles library loaded %ld time(s), released %ld time(s)",
-                                interposer_.themeLoads, interposer_.themeReleases));
+                                 interposer_.themeLoads, interposer_.themeReleases));
   for (const std::string& v : interposer_.violations) violations_.push_back(v);
   interposer_.violations.clear();
   unloadPlugin();

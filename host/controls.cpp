@@ -51,8 +51,8 @@ Window& Host::window(int width, int height, COLORREF background) {
   auto w = std::make_unique<Window>();
   w->width = width;
   w->height = height;
-  w->hwnd = CreateWindowExW(0, windowClassName, L"Bevelkit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                            width + 16, height + 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  w->hwnd = CreateWindowExW(0, windowClassName, L"Bevelkit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 16,
+                            height + 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   w->canvasDC = CreateCompatibleDC(nullptr);
   w->canvas = makeDib(width, height, &w->bits);
   w->oldCanvas = SelectObject(w->canvasDC, w->canvas);
@@ -76,8 +76,7 @@ Control* Host::controlOf(ControlInstance instance) const {
   return nullptr;
 }
 
-Control& Host::place(const std::string& className, int left, int top, int width, int height,
-                     PlaceOptions options) {
+Control& Host::place(const std::string& className, int left, int top, int width, int height, PlaceOptions options) {
   auto c = std::make_unique<Control>();
   c->host = this;
   c->className = className;
@@ -97,9 +96,9 @@ Control& Host::place(const std::string& className, int left, int top, int width,
   HWND parent = c->window->hwnd;
   if (options.inTabControl) {
     if (!c->window->tabControl)
-      c->window->tabControl = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 0, 0,
-                                              c->window->width, c->window->height, c->window->hwnd, nullptr,
-                                              GetModuleHandleW(nullptr), nullptr);
+      c->window->tabControl =
+          CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 0, 0, c->window->width, c->window->height,
+                          c->window->hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     parent = c->window->tabControl;
   }
   c->hwnd = CreateWindowExW(0, controlClassName, L"", WS_CHILD | WS_VISIBLE, left, top, width, height, parent,
@@ -145,9 +144,7 @@ uint8_t* Host::allocateBlock(size_t size) {
   return static_cast<uint8_t*>(p);  // zeroed
 }
 
-size_t Host::blockSize(const Control& c) const {
-  return instanceOffsetOf(c.record) + c.record->dataSize + guardSize;
-}
+size_t Host::blockSize(const Control& c) const { return instanceOffsetOf(c.record) + c.record->dataSize + guardSize; }
 
 Control* Host::liveControl(ControlInstance instance, const char* entry) {
   if (Control* c = controlOf(instance)) return c;
@@ -299,9 +296,8 @@ void Host::setHandle(Control& c, const std::string& name, void* value) {
   if (p->setter == STANDARD_ACCESSOR)
     c.setField<void*>(p->parameter, value);
   else if (p->setter)
-    call("setter", [&] {
-      reinterpret_cast<SetterFn>(p->setter)(c.instance(), p->parameter, (uint32_t)(uintptr_t)value);
-    });
+    call("setter",
+         [&] { reinterpret_cast<SetterFn>(p->setter)(c.instance(), p->parameter, (uint32_t)(uintptr_t)value); });
 }
 
 uint32_t Host::get(Control& c, const std::string& name) {
@@ -310,9 +306,15 @@ uint32_t Host::get(Control& c, const std::string& name) {
   uint32_t v = 0;
   if (p->getter == STANDARD_ACCESSOR) {
     switch (widthOf(p->type)) {
-      case Width::Int: v = (uint32_t)c.field<int32_t>(p->parameter); break;
-      case Width::Byte: v = c.field<uint8_t>(p->parameter); break;
-      case Width::Handle: v = (uint32_t)(uintptr_t)c.field<void*>(p->parameter); break;
+      case Width::Int:
+        v = (uint32_t)c.field<int32_t>(p->parameter);
+        break;
+      case Width::Byte:
+        v = c.field<uint8_t>(p->parameter);
+        break;
+      case Width::Handle:
+        v = (uint32_t)(uintptr_t)c.field<void*>(p->parameter);
+        break;
     }
     return v;
   }

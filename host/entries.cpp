@@ -119,13 +119,12 @@ struct Host::Entries {
       H().violations_.push_back("unlockPictureDescription on something that is not a picture");
       return;
     }
-    if (--pic->descriptionLocks < 0)
-      H().violations_.push_back("picture description unlocked more often than locked");
+    if (--pic->descriptionLocks < 0) H().violations_.push_back("picture description unlocked more often than locked");
   }
   static void __cdecl drawPicturePrimitive(HDC dc, HostPicture p, const Rect* r, uint32_t flag) {
     auto* pic = as<PictureObject>(H().tracked(p));
-    H().log.push_back({LogEntry::Picture, pic ? pic->name : "?", nullptr,
-                       {r->top, r->left, r->bottom, r->right, (int32_t)flag}});
+    H().log.push_back(
+        {LogEntry::Picture, pic ? pic->name : "?", nullptr, {r->top, r->left, r->bottom, r->right, (int32_t)flag}});
     if (!pic) return;
     HDC src = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(src, pic->bitmap);
@@ -249,17 +248,44 @@ struct EntryName {
   const char* name;
   void* fn;
 };
-#define E(n) {#n, (void*)&Host::Entries::n}
+#define E(n) \
+  { #n, (void*)&Host::Entries::n }
 const EntryName entryTable[] = {
-    E(RegisterPluginVersion), E(QIXOGetQXVersion), E(QIXOinRuntime), E(PluginRegisterControl),
-    E(PluginDefaultControlFont), E(PluginDefaultControlFontSize), E(PluginDefaultControlCaption),
-    E(PluginInterpretConstantValue), E(QIXOLockString), E(QIXOUnlockString), E(QIXOLockObject),
-    E(QIXOUnlockObject), E(lockPictureDescription), E(unlockPictureDescription), E(drawPicturePrimitive),
-    E(StringGetCString), E(QIXOGetStringEncoding), E(GetEventInstance), E(GetInterfaceRoutine),
-    E(QIXOLoadGlobalMethod), E(PluginNewInstance), E(RuntimeRaiseException), E(GetControlBounds),
-    E(GetControlVisible), E(GetTabPanelVisible), E(QIXOGetControlEnabled), E(QIXOGetControlGraphics),
-    E(QIXOGraphicsDC), E(QIXOGetGraphicsOrigin), E(QIXOInvalidateControl), E(getControlWindow),
-    E(QIXOGetWindowHandle), E(QIXOGetControlHandle), E(QIXOSetAccelerator), E(QIXOGetWin32Charset),
+    E(RegisterPluginVersion),
+    E(QIXOGetQXVersion),
+    E(QIXOinRuntime),
+    E(PluginRegisterControl),
+    E(PluginDefaultControlFont),
+    E(PluginDefaultControlFontSize),
+    E(PluginDefaultControlCaption),
+    E(PluginInterpretConstantValue),
+    E(QIXOLockString),
+    E(QIXOUnlockString),
+    E(QIXOLockObject),
+    E(QIXOUnlockObject),
+    E(lockPictureDescription),
+    E(unlockPictureDescription),
+    E(drawPicturePrimitive),
+    E(StringGetCString),
+    E(QIXOGetStringEncoding),
+    E(GetEventInstance),
+    E(GetInterfaceRoutine),
+    E(QIXOLoadGlobalMethod),
+    E(PluginNewInstance),
+    E(RuntimeRaiseException),
+    E(GetControlBounds),
+    E(GetControlVisible),
+    E(GetTabPanelVisible),
+    E(QIXOGetControlEnabled),
+    E(QIXOGetControlGraphics),
+    E(QIXOGraphicsDC),
+    E(QIXOGetGraphicsOrigin),
+    E(QIXOInvalidateControl),
+    E(getControlWindow),
+    E(QIXOGetWindowHandle),
+    E(QIXOGetControlHandle),
+    E(QIXOSetAccelerator),
+    E(QIXOGetWin32Charset),
 };
 
 }  // namespace

@@ -134,11 +134,11 @@ Offscreen& Host::offscreen(int width, int height, int originH, int originV, COLO
 // --- pictures ------------------------------------------------------------------
 
 HostPicture Host::picture(int width, int height, COLORREF color, uint8_t flagByte) {
-  return picture(width, height, [color](int, int) { return color; }, flagByte);
+  return picture(
+      width, height, [color](int, int) { return color; }, flagByte);
 }
 
-HostPicture Host::picture(int width, int height, const std::function<COLORREF(int, int)>& colorAt,
-                          uint8_t flagByte) {
+HostPicture Host::picture(int width, int height, const std::function<COLORREF(int, int)>& colorAt, uint8_t flagByte) {
   auto p = std::make_unique<PictureObject>();
   p->name = format("picture %dx%d", width, height);
   p->width = width;

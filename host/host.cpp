@@ -99,8 +99,8 @@ void Host::ensureLoaded() {
 
 void* Host::probe(const char* name) {
   ensureLoaded();
-  auto lookup = reinterpret_cast<void* (*)(const char*)>(
-      reinterpret_cast<void*>(GetProcAddress(module_, "BevelkitProbe")));
+  auto lookup =
+      reinterpret_cast<void* (*)(const char*)>(reinterpret_cast<void*>(GetProcAddress(module_, "BevelkitProbe")));
   void* fn = lookup ? lookup(name) : nullptr;
   if (!fn) {
     fprintf(stderr, "stand-in host: the plugin has no probe \"%s\"\n", name);
@@ -130,8 +130,8 @@ uint32_t Host::offsetFor(const char* className) {
   const std::string owner = offsetOwner(className ? className : "");
   auto it = classOffsets_.find(owner);
   if (it == classOffsets_.end())
-    it = classOffsets_.emplace(owner, firstInstanceOffset + instanceOffsetStep * (uint32_t)classOffsets_.size())
-             .first;
+    it =
+        classOffsets_.emplace(owner, firstInstanceOffset + instanceOffsetStep * (uint32_t)classOffsets_.size()).first;
   return it->second;
 }
 
@@ -163,12 +163,18 @@ std::vector<std::string> Host::raisedExceptions() const {
 
 const char* kindName(LogEntry::Kind kind) {
   switch (kind) {
-    case LogEntry::Event: return "event";
-    case LogEntry::Invalidate: return "invalidate";
-    case LogEntry::Exception: return "exception";
-    case LogEntry::Perform: return "perform";
-    case LogEntry::Accelerator: return "accelerator";
-    case LogEntry::Picture: return "picture";
+    case LogEntry::Event:
+      return "event";
+    case LogEntry::Invalidate:
+      return "invalidate";
+    case LogEntry::Exception:
+      return "exception";
+    case LogEntry::Perform:
+      return "perform";
+    case LogEntry::Accelerator:
+      return "accelerator";
+    case LogEntry::Picture:
+      return "picture";
   }
   return "?";
 }
@@ -184,8 +190,6 @@ std::string format(const char* fmt, ...) {
   return buf;
 }
 
-std::string colorName(COLORREF c) {
-  return format("RGB(%d, %d, %d)", GetRValue(c), GetGValue(c), GetBValue(c));
-}
+std::string colorName(COLORREF c) { return format("RGB(%d, %d, %d)", GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 }  // namespace standin

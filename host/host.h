@@ -54,9 +54,9 @@ struct Tracked {
   enum Kind { String, Picture, Graphics, Receiver, Exception };
   explicit Tracked(Kind k) : kind(k) {}
   const Kind kind;
-  std::string name;       // text of a string, class of an object
-  int pluginLocks = 0;    // locks the plugin holds (taken minus given back)
-  int descriptionLocks = 0;  // pictures: lockPictureDescription minus unlock
+  std::string name;                 // text of a string, class of an object
+  int pluginLocks = 0;              // locks the plugin holds (taken minus given back)
+  int descriptionLocks = 0;         // pictures: lockPictureDescription minus unlock
   bool implementsInterface = true;  // receivers: has "PerformAction"
   std::function<void()> onPerform;  // receivers: user code run inside "PerformAction"
   virtual ~Tracked() = default;
@@ -74,7 +74,7 @@ struct PictureObject : Tracked {
   static constexpr Kind trackedKind = Picture;
   PictureObject() : Tracked(trackedKind) {}
   int width = 0, height = 0;
-  uint8_t flagByte = 0;     // byte 20 of the description
+  uint8_t flagByte = 0;      // byte 20 of the description
   HBITMAP bitmap = nullptr;  // 32-bit DIB
   uint32_t* bits = nullptr;
 };
@@ -273,14 +273,13 @@ class Host {
   HostObject receiver(const std::string& name, bool implementsPerformAction = true);
   Tracked* tracked(void* handle) const;
   std::string text(HostString s) const;  // "" for null
-  int locks(void* handle) const;          // plugin's locks on a handle
+  int locks(void* handle) const;         // plugin's locks on a handle
   int descriptionLocks(HostPicture p) const;
 
   // --- windows and controls ---
   Window& window(int width = 240, int height = 160, COLORREF background = RGB(0x12, 0x34, 0x56));
   Window& mainWindow();
-  Control& place(const std::string& className, int left, int top, int width, int height,
-                 PlaceOptions options = {});
+  Control& place(const std::string& className, int left, int top, int width, int height, PlaceOptions options = {});
   void destroy(Control& c);
   void setBounds(Control& c, int left, int top, int width, int height);
 
@@ -289,7 +288,7 @@ class Host {
   void setInt(Control& c, const std::string& name, int32_t value);
   void setBool(Control& c, const std::string& name, bool value);
   void setHandle(Control& c, const std::string& name, void* value);  // strings and pictures
-  uint32_t get(Control& c, const std::string& name);  // string results: the host takes the lock
+  uint32_t get(Control& c, const std::string& name);                 // string results: the host takes the lock
   void* methodEntry(const Control& c, const std::string& declaration, bool assignForm = false) const;
 
   // --- behaviour slots (each checked for GDI and graphics-context balance) ---
@@ -399,8 +398,8 @@ class Host {
   // The bounds and origin as the host reports them (the plugin's fallbacks
   // while the entry point is missing).
   Rect reportedBounds(const Control& c) const;
-  void checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after,
-                        int width, int height, RECT bounds, int h, int v);
+  void checkDrawnInside(const Control& c, const char* what, const uint32_t* before, const uint32_t* after, int width,
+                        int height, RECT bounds, int h, int v);
   void checkContext(GraphicsObject* g, const char* what);
   void checkOffscreen(const Control& c, Offscreen& g);
   void checkInstanceBlock(const Control& c);
@@ -419,7 +418,7 @@ class Host {
   std::map<void*, Tracked*> handles_;
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Control>> controls_;
-  std::map<uint32_t, std::string> eventWords_;          // every word written -> declaration
+  std::map<uint32_t, std::string> eventWords_;            // every word written -> declaration
   std::map<std::string, std::set<uint32_t>> classWords_;  // class -> its event records' words
   std::map<std::string, uint32_t> classOffsets_;          // class owning the offset -> offset
   uint32_t nextEventWord_ = 0x4E560001;

@@ -30,8 +30,8 @@ extern BehaviourTable bevelButtonBehaviour;
 extern BehaviourTable busyIndicatorBehaviour;  // ChasingArrows and ProgressWheel
 
 extern PropertyRecord upDownArrowsProperties[1];
-extern EventRecord stepperArrowsEvents[4];      // LittleArrows and UpDownArrows
-extern BehaviourTable stepperArrowsBehaviour;   // LittleArrows and UpDownArrows
+extern EventRecord stepperArrowsEvents[4];     // LittleArrows and UpDownArrows
+extern BehaviourTable stepperArrowsBehaviour;  // LittleArrows and UpDownArrows
 
 extern PropertyRecord placardProperties[1];
 extern EventRecord placardEvents[3];
@@ -62,10 +62,10 @@ void sharedSpecialBackground();
 
 // The three mouse events that Placard, PopupArrow and ImageWell declare, and
 // their places in each of those event tables.
-#define MOUSE_EVENT_DECLARATIONS                                \
-  {"MouseDown(X As Integer, Y As Integer) As Boolean", 0},      \
-  {"MouseDrag(X As Integer, Y As Integer)", 0},                 \
-  {"MouseUp(X As Integer, Y As Integer)", 0}
+#define MOUSE_EVENT_DECLARATIONS                                                                           \
+  {"MouseDown(X As Integer, Y As Integer) As Boolean", 0}, {"MouseDrag(X As Integer, Y As Integer)", 0}, { \
+    "MouseUp(X As Integer, Y As Integer)", 0                                                               \
+  }
 namespace MouseEvent {
 enum : uint32_t { MouseDown = 0, MouseDrag = 1, MouseUp = 2 };
 }

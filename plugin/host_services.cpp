@@ -132,9 +132,7 @@ HoldsWithoutLock stringsNotLocked, objectsNotLocked, descriptionsNotLocked;
 
 void setHostResolver(HostResolver resolver) { resolverSlot = resolver; }
 
-void* resolveHostEntry(const char* name) {
-  return resolverSlot ? resolverSlot(name) : nullptr;
-}
+void* resolveHostEntry(const char* name) { return resolverSlot ? resolverSlot(name) : nullptr; }
 
 // The host answers on the x87 stack, possibly with more precision than a
 // double holds; stored through a double, the version compares with the

@@ -18,9 +18,9 @@ void* resolveHostEntry(const char* name);
 double QIXOGetQXVersion();
 bool QIXOinRuntime();
 void PluginRegisterControl(ControlDefinition* record);
-HostString PluginDefaultControlFont();        // owned
+HostString PluginDefaultControlFont();  // owned
 int32_t PluginDefaultControlFontSize();
-HostString PluginDefaultControlCaption();     // owned
+HostString PluginDefaultControlCaption();                  // owned
 HostString PluginInterpretConstantValue(HostString text);  // owned
 // The lock wrappers hold what they are given, the unlock wrappers give back
 // only what their lock took (or an owned result): without the lock entry point

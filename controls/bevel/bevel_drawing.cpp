@@ -52,7 +52,7 @@ struct IconPlace {
 };
 constexpr uint32_t iconAligns = 10;
 const IconPlace iconPlaces[iconAligns] = {
-    {nearEdge, centred}, {centred, centred},  {nearEdge, centred}, {farEdge, centred},  {centred, nearEdge},
+    {nearEdge, centred}, {centred, centred},   {nearEdge, centred}, {farEdge, centred},  {centred, nearEdge},
     {centred, farEdge},  {nearEdge, nearEdge}, {nearEdge, farEdge}, {farEdge, nearEdge}, {farEdge, farEdge},
 };
 

@@ -136,8 +136,8 @@ void imageWellSetImage(ControlInstance instance, uint32_t, uint32_t value) {
 }  // namespace
 
 PropertyRecord imageWellProperties[1] = {
-    {"Appearance", "Image", "Picture", 1, STANDARD_ACCESSOR, (void*)imageWellSetImage,
-     offsetof(ImageWellData, Image), 0, 0, nullptr},
+    {"Appearance", "Image", "Picture", 1, STANDARD_ACCESSOR, (void*)imageWellSetImage, offsetof(ImageWellData, Image),
+     0, 0, nullptr},
 };
 
 EventRecord imageWellEvents[3] = {MOUSE_EVENT_DECLARATIONS};

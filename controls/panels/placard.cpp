@@ -80,8 +80,8 @@ void placardSetValue(ControlInstance instance, uint32_t, uint32_t value) {
 }  // namespace
 
 PropertyRecord placardProperties[1] = {
-    {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, (void*)placardSetValue,
-     offsetof(PlacardData, Value), 0, 0, nullptr},
+    {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, (void*)placardSetValue, offsetof(PlacardData, Value),
+     0, 0, nullptr},
 };
 
 EventRecord placardEvents[3] = {MOUSE_EVENT_DECLARATIONS};

@@ -256,10 +256,10 @@ const char* const facingEntries[] = {"=#497", "=#498"};
 }  // namespace
 
 PropertyRecord disclosureTriangleProperties[3] = {
-    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue,
-     offsetof(TriangleData, Value), 0, 0, nullptr},
-    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
-     offsetof(TriangleData, Facing), 0, 2, facingEntries},
+    {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue, offsetof(TriangleData, Value), 0, 0,
+     nullptr},
+    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, offsetof(TriangleData, Facing), 0, 2,
+     facingEntries},
     {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
      offsetof(TriangleData, AcceptFocus), 0, 0, nullptr},
 };

@@ -10,8 +10,7 @@
 
 namespace {
 
-const char* const facingEntries[] = {"=#499", "=#500", "=#501", "=#502",
-                                     "=#503", "=#504", "=#505", "=#506"};
+const char* const facingEntries[] = {"=#499", "=#500", "=#501", "=#502", "=#503", "=#504", "=#505", "=#506"};
 
 struct PopupArrowData {
   uint32_t unused0;
@@ -53,16 +52,15 @@ void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box
   HDC dc = QIXOGraphicsDC(g);
   const int left = box.left, top = box.top;
   POINT corners[3];
-  for (int k = 0; k < 3; ++k)
-    corners[k] = POINT{left + arrowCorners[facing][k].dx, top + arrowCorners[facing][k].dy};
+  for (int k = 0; k < 3; ++k) corners[k] = POINT{left + arrowCorners[facing][k].dx, top + arrowCorners[facing][k].dy};
   // Stock brushes are borrowed: selected and selected back, never deleted.
   SelectedObject brush(dc, GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH));
   Polygon(dc, corners, 3);  // outlined with the device context's own pen
 }
 
 PropertyRecord popupArrowProperties[1] = {
-    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
-     offsetof(PopupArrowData, Facing), 0, 8, facingEntries},
+    {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, offsetof(PopupArrowData, Facing), 0,
+     8, facingEntries},
 };
 
 EventRecord popupArrowEvents[3] = {MOUSE_EVENT_DECLARATIONS};

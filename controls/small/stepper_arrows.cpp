@@ -348,8 +348,8 @@ HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return arrowsData(ins
 }  // namespace
 
 PropertyRecord upDownArrowsProperties[1] = {
-    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR,
-     offsetof(ArrowsData, AcceptFocus), 0, 0, nullptr},
+    {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, offsetof(ArrowsData, AcceptFocus),
+     0, 0, nullptr},
 };
 
 EventRecord stepperArrowsEvents[4] = {{"Up", 0}, {"Down", 0}, {"GainedFocus", 0}, {"LostFocus", 0}};

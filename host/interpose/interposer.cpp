@@ -45,11 +45,11 @@ Fn realProc(const char* dll, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m, name)));
 }
 
-#define REAL(dll, ret, name, params) \
-  typedef ret(WINAPI* name##_t) params; \
-  name##_t real_##name() {              \
+#define REAL(dll, ret, name, params)                     \
+  typedef ret(WINAPI* name##_t) params;                  \
+  name##_t real_##name() {                               \
     static name##_t fn = realProc<name##_t>(dll, #name); \
-    return fn;                          \
+    return fn;                                           \
   }
 
 bool isStockObject(HGDIOBJ obj) {
@@ -77,7 +77,8 @@ bool endsWithNoCase(const std::string& s, const char* tail) {
 REAL("gdi32.dll", HPEN, CreatePen, (int, int, COLORREF))
 REAL("gdi32.dll", HBRUSH, CreateSolidBrush, (COLORREF))
 REAL("gdi32.dll", HRGN, CreateRectRgn, (int, int, int, int))
-REAL("gdi32.dll", HFONT, CreateFontA, (int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR))
+REAL("gdi32.dll", HFONT, CreateFontA,
+     (int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR))
 REAL("gdi32.dll", HGDIOBJ, SelectObject, (HDC, HGDIOBJ))
 REAL("gdi32.dll", BOOL, DeleteObject, (HGDIOBJ))
 REAL("gdi32.dll", HGDIOBJ, GetStockObject, (int))
@@ -114,13 +115,14 @@ HRGN WINAPI hook_CreateRectRgn(int l, int t, int rr, int b) {
   return r;
 }
 HFONT WINAPI hook_CreateFontA(int h, int w, int esc, int orient, int weight, DWORD italic, DWORD underline,
-                              DWORD strike, DWORD charset, DWORD outPrec, DWORD clipPrec, DWORD quality,
-                              DWORD pitch, LPCSTR face) {
-  HFONT r = real_CreateFontA()(h, w, esc, orient, weight, italic, underline, strike, charset, outPrec,
-                               clipPrec, quality, pitch, face);
+                              DWORD strike, DWORD charset, DWORD outPrec, DWORD clipPrec, DWORD quality, DWORD pitch,
+                              LPCSTR face) {
+  HFONT r = real_CreateFontA()(h, w, esc, orient, weight, italic, underline, strike, charset, outPrec, clipPrec,
+                               quality, pitch, face);
   created(r);
-  Call& c = record("CreateFontA", {h, w, esc, orient, weight, (long)italic, (long)underline, (long)strike,
-                                   (long)charset, (long)outPrec, (long)clipPrec, (long)quality, (long)pitch},
+  Call& c = record("CreateFontA",
+                   {h, w, esc, orient, weight, (long)italic, (long)underline, (long)strike, (long)charset,
+                    (long)outPrec, (long)clipPrec, (long)quality, (long)pitch},
                    (long)r);
   if (face) c.text = face;
   return r;
@@ -552,8 +554,7 @@ const ThemeHook themeHooks[] = {
     {"CloseThemeData", (void*)hook_CloseThemeData, (void**)&real_CloseThemeData},
     {"IsThemeActive", (void*)hook_IsThemeActive, (void**)&real_IsThemeActive},
     {"DrawThemeBackground", (void*)hook_DrawThemeBackground, (void**)&real_DrawThemeBackground},
-    {"DrawThemeParentBackground", (void*)hook_DrawThemeParentBackground,
-     (void**)&real_DrawThemeParentBackground},
+    {"DrawThemeParentBackground", (void*)hook_DrawThemeParentBackground, (void**)&real_DrawThemeParentBackground},
 };
 
 FARPROC WINAPI hook_GetProcAddress(HMODULE m, LPCSTR name) {
@@ -636,19 +637,64 @@ struct Hook {
   const char* name;
   void* fn;
 };
-#define H(name) {#name, (void*)hook_##name}
+#define H(name) \
+  { #name, (void*)hook_##name }
 const Hook hooks[] = {
-    H(CreatePen), H(CreateSolidBrush), H(CreateRectRgn), H(CreateFontA), H(SelectObject),
-    H(DeleteObject), H(GetStockObject), H(MoveToEx), H(LineTo), H(Polygon), H(SetPixelV),
-    H(SetPixel), H(GetClipRgn), H(SelectClipRgn), H(GetTextMetricsA), H(GetTextExtentPoint32W),
-    H(GetTextExtentPoint32A), H(SetBkMode), H(SetTextAlign), H(SetTextColor),
-    H(FrameRect), H(FillRect), H(DrawFocusRect), H(SetRect), H(InflateRect), H(OffsetRect),
-    H(GetSysColor), H(DrawTextW), H(DrawTextA), H(GetParent), H(GetClassNameA), H(GetWindowRect),
-    H(ScreenToClient), H(ClientToScreen), H(CreatePopupMenu), H(AppendMenuA), H(AppendMenuW),
-    H(TrackPopupMenu), H(DestroyMenu), H(GetKeyState),
-    H(GetTickCount), H(Sleep), H(GetVersionExA), H(LoadLibraryA), H(GetProcAddress), H(FreeLibrary),
-    H(GetACP), H(IsValidCodePage), H(MultiByteToWideChar), H(WideCharToMultiByte),
-    H(GetSystemDirectoryA), H(malloc), H(calloc), H(realloc), H(free),
+    H(CreatePen),
+    H(CreateSolidBrush),
+    H(CreateRectRgn),
+    H(CreateFontA),
+    H(SelectObject),
+    H(DeleteObject),
+    H(GetStockObject),
+    H(MoveToEx),
+    H(LineTo),
+    H(Polygon),
+    H(SetPixelV),
+    H(SetPixel),
+    H(GetClipRgn),
+    H(SelectClipRgn),
+    H(GetTextMetricsA),
+    H(GetTextExtentPoint32W),
+    H(GetTextExtentPoint32A),
+    H(SetBkMode),
+    H(SetTextAlign),
+    H(SetTextColor),
+    H(FrameRect),
+    H(FillRect),
+    H(DrawFocusRect),
+    H(SetRect),
+    H(InflateRect),
+    H(OffsetRect),
+    H(GetSysColor),
+    H(DrawTextW),
+    H(DrawTextA),
+    H(GetParent),
+    H(GetClassNameA),
+    H(GetWindowRect),
+    H(ScreenToClient),
+    H(ClientToScreen),
+    H(CreatePopupMenu),
+    H(AppendMenuA),
+    H(AppendMenuW),
+    H(TrackPopupMenu),
+    H(DestroyMenu),
+    H(GetKeyState),
+    H(GetTickCount),
+    H(Sleep),
+    H(GetVersionExA),
+    H(LoadLibraryA),
+    H(GetProcAddress),
+    H(FreeLibrary),
+    H(GetACP),
+    H(IsValidCodePage),
+    H(MultiByteToWideChar),
+    H(WideCharToMultiByte),
+    H(GetSystemDirectoryA),
+    H(malloc),
+    H(calloc),
+    H(realloc),
+    H(free),
 };
 
 }  // namespace
@@ -670,8 +716,8 @@ void Interposer::install(HMODULE module) {
   const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (!dir.VirtualAddress) return;
   for (auto imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
-    auto names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk
-                                                                                     : imp->FirstThunk));
+    auto names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+        base + (imp->OriginalFirstThunk ? imp->OriginalFirstThunk : imp->FirstThunk));
     auto slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
     for (; names->u1.AddressOfData; ++names, ++slots) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;

@@ -61,14 +61,14 @@ class Interposer {
   std::set<HDC> watchedDCs;
 
   // --- fakes ---
-  bool fakeClock = true;     // GetTickCount reads `ticks`; Sleep advances it and returns at once
+  bool fakeClock = true;  // GetTickCount reads `ticks`; Sleep advances it and returns at once
   DWORD ticks = 1000000;
-  bool fakeKeys = true;      // GetKeyState answers from `keysDown`
+  bool fakeKeys = true;  // GetKeyState answers from `keysDown`
   std::set<int> keysDown;
-  DWORD platformId = 0;      // GetVersionExA reports this platform when nonzero
-  UINT acp = 0;              // GetACP answers this when nonzero
+  DWORD platformId = 0;             // GetVersionExA reports this platform when nonzero
+  UINT acp = 0;                     // GetACP answers this when nonzero
   std::set<UINT> invalidCodePages;  // IsValidCodePage answers FALSE for these
-  bool menuChoiceSet = false;  // TrackPopupMenu returns `menuChoice` without showing a menu
+  bool menuChoiceSet = false;       // TrackPopupMenu returns `menuChoice` without showing a menu
   UINT menuChoice = 0;
   // User code that runs while the menu is open, as a timer's would in the
   // menu's modal loop: called inside TrackPopupMenu, before it returns.
@@ -82,14 +82,14 @@ class Interposer {
   // Every size malloc was asked for while tracing, in order (failed ones too):
   // a session that runs for hours without the trace keeps none.
   std::vector<size_t> allocationSizes;
-  std::map<void*, size_t> liveBlocks;   // blocks given out and not yet freed (or moved by realloc)
+  std::map<void*, size_t> liveBlocks;  // blocks given out and not yet freed (or moved by realloc)
   // Calls of each heap function, counted whether the trace is on or not
   // (they stay out of the trace, so call sequences read as before).
   long mallocCalls = 0, callocCalls = 0, reallocCalls = 0, freeCalls = 0;
   long heapCalls() const { return mallocCalls + callocCalls + reallocCalls + freeCalls; }
 
   // Visual styles.
-  bool themeLibraryMissing = false;          // LoadLibraryA of uxtheme fails
+  bool themeLibraryMissing = false;           // LoadLibraryA of uxtheme fails
   std::set<std::string> missingThemeEntries;  // GetProcAddress answers null for these
   bool themeOff = false;                      // IsThemeActive answers 0
   std::vector<std::string> loadLibraryPaths;  // every path the plugin asked LoadLibraryA for
@@ -98,7 +98,7 @@ class Interposer {
   // OpenThemeData for a class named by a key opens the class named by its
   // value instead, so a test gets a real handle for a class the style lacks.
   std::map<std::string, std::string> themeClassSubstitutes;
-  std::map<void*, int> openThemeHandles;      // handle -> times open
+  std::map<void*, int> openThemeHandles;  // handle -> times open
   long themeHandlesOpened = 0, themeHandlesClosed = 0;
 
   // Real functions, for the hooks and for the host's own use.

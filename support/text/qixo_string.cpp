@@ -67,9 +67,7 @@ const char* QIXOstring::bytes() const {
   return record_ ? reinterpret_cast<const char*>(record_->textHeader + 1) : emptyText;
 }
 
-const wchar_t* QIXOstring::wideChars() const {
-  return reinterpret_cast<const wchar_t*>(bytes());
-}
+const wchar_t* QIXOstring::wideChars() const { return reinterpret_cast<const wchar_t*>(bytes()); }
 
 uint32_t cstrLength(const char* s) {
   uint32_t n = 0;

@@ -9,9 +9,9 @@
 typedef void* HostString;
 
 // Encoding identifiers the string code itself names.
-constexpr uint32_t encodingNone = 0xFFFF;    // the bytes' encoding is not recorded
-constexpr uint32_t encodingASCII = 0x600;    // US-ASCII; taken for the empty string
-constexpr uint32_t encodingUTF16 = 0x100;    // little-endian code units
+constexpr uint32_t encodingNone = 0xFFFF;  // the bytes' encoding is not recorded
+constexpr uint32_t encodingASCII = 0x600;  // US-ASCII; taken for the empty string
+constexpr uint32_t encodingUTF16 = 0x100;  // little-endian code units
 constexpr uint32_t encodingUTF8 = 0x08000100;
 
 // The text of a host string: its record's second word points one byte before

@@ -1,13 +1,25 @@
 #include "support/theme/theme.h"
 
-const char* const themeEntryNames[themeEntryCount] = {
-    "OpenThemeData",       "CloseThemeData",        "GetThemeSysColor",
-    "GetThemeSysColorBrush", "GetThemeColor",       "IsAppThemed",
-    "IsThemeActive",       "IsThemePartDefined",    "DrawThemeBackground",
-    "GetCurrentThemeName", "GetThemeMetric",        "GetThemePartSize",
-    "GetThemeSysSize",     "SetThemeAppProperties", "GetThemeRect",
-    "DrawThemeText",       "DrawThemeParentBackground", "DrawThemeBorder",
-    "GetThemeBackgroundContentRect", "IsThemeBackgroundPartiallyTransparent"};
+const char* const themeEntryNames[themeEntryCount] = {"OpenThemeData",
+                                                      "CloseThemeData",
+                                                      "GetThemeSysColor",
+                                                      "GetThemeSysColorBrush",
+                                                      "GetThemeColor",
+                                                      "IsAppThemed",
+                                                      "IsThemeActive",
+                                                      "IsThemePartDefined",
+                                                      "DrawThemeBackground",
+                                                      "GetCurrentThemeName",
+                                                      "GetThemeMetric",
+                                                      "GetThemePartSize",
+                                                      "GetThemeSysSize",
+                                                      "SetThemeAppProperties",
+                                                      "GetThemeRect",
+                                                      "DrawThemeText",
+                                                      "DrawThemeParentBackground",
+                                                      "DrawThemeBorder",
+                                                      "GetThemeBackgroundContentRect",
+                                                      "IsThemeBackgroundPartiallyTransparent"};
 
 namespace {
 
@@ -118,8 +130,7 @@ BOOL IsThemeActive() {
   return fn ? fn() : 0;
 }
 
-HRESULT DrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect,
-                            const RECT* clip) {
+HRESULT DrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
   auto fn = entry<DrawBackgroundFn>(slotDrawThemeBackground);
   return fn ? fn(theme, dc, part, state, rect, clip) : 1;
 }

@@ -27,11 +27,10 @@ enum ThemeState {
 // Wrappers: the arguments pass through unchanged; with the entry point missing
 // nothing is called and the fallback comes back.
 ThemeHandle OpenThemeData(HWND window, const wchar_t* className);  // null
-HRESULT CloseThemeData(ThemeHandle theme);                          // 1
-BOOL IsThemeActive();                                               // 0
-HRESULT DrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state,
-                            const RECT* rect, const RECT* clip);    // 1
-HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect);  // 1
+HRESULT CloseThemeData(ThemeHandle theme);                         // 1
+BOOL IsThemeActive();                                              // 0
+HRESULT DrawThemeBackground(ThemeHandle theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);  // 1
+HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect);                                         // 1
 
 // The theme handle of one control class, shared by all its instances.
 // Every create samples the theme: while a visual style is active the class gets

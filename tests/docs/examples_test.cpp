@@ -39,9 +39,17 @@ const std::set<std::string> environmentMembers = {"Enabled", "Visible", "Left", 
 
 // The language's types and the environment's classes the examples use; their
 // members are not in any record and are not checked.
-const std::set<std::string> environmentClasses = {
-    "Integer", "String", "Boolean", "Double", "Picture", "TextField", "StaticText", "Timer", "Window",
-    "actionNotificationReceiver", "OutOfBoundsException"};
+const std::set<std::string> environmentClasses = {"Integer",
+                                                  "String",
+                                                  "Boolean",
+                                                  "Double",
+                                                  "Picture",
+                                                  "TextField",
+                                                  "StaticText",
+                                                  "Timer",
+                                                  "Window",
+                                                  "actionNotificationReceiver",
+                                                  "OutOfBoundsException"};
 
 // Names that stand for an object without a declaration: the window whose code
 // it is.
@@ -148,7 +156,8 @@ std::vector<std::string> checkExamples(const std::string& file, const std::strin
         if (std::regex_search(l, m, announcement)) {
           announced = m[1];
           announcedEvent = m[2];
-          if (!objects.count(announced)) problems.push_back(where + "announces an event of " + announced + ", which it does not declare");
+          if (!objects.count(announced))
+            problems.push_back(where + "announces an event of " + announced + ", which it does not declare");
         }
         continue;
       }
@@ -160,7 +169,8 @@ std::vector<std::string> checkExamples(const std::string& file, const std::strin
           std::string declaration = m[1];
           if (m[3].str().empty()) declaration = m[2].str() + declaration.substr(declaration.find(')') + 1);
           if (m[2] != announcedEvent)
-            problems.push_back(where + "announces " + announced + "'s " + announcedEvent + " event, then defines " + m[2].str());
+            problems.push_back(where + "announces " + announced + "'s " + announcedEvent + " event, then defines " +
+                               m[2].str());
           else if (records.count(cls) && !records.at(cls).events.count(declaration))
             problems.push_back(where + declaration + " is not an event of " + cls + " as its record declares it");
           me = announced;
@@ -248,7 +258,8 @@ TEST_F(DocsExamples, TheCheckFindsEachKindOfFault) {
       {"' ViewButton As BevelButton\nViewButton.Facing = 2\n", "BevelButton has no Facing"},
       {"' ViewButton As BevelButton\nViewButton.AddRow(label.Text)\n", "uses label, which it does not declare"},
       {"' ViewButton As BevelButon\nViewButton.Value = True\n", "BevelButon, which is neither"},
-      {"' Triangle As DisclosureTriangle\nTriangle.Value = True\n", "DisclosureTriangle, which this page does not cover"},
+      {"' Triangle As DisclosureTriangle\nTriangle.Value = True\n",
+       "DisclosureTriangle, which this page does not cover"},
       {"' Notes As TextField\nNotes.Text = \"\"\n", "declares no Bevelkit control"},
       {"' ViewButton As BevelButton\n' ViewButton's MouseDown event:\nFunction MouseDown(X As Integer) As Boolean\n"
        "End Function\n",

@@ -33,14 +33,14 @@ std::string compareWithCommitted(const gallery::Picture& p) {
   if (!pixels) return p.name + ".png is not committed" + regenerate;
   std::string difference;
   if (w != p.width || h != p.height) {
-    difference = p.name + ".png is " + std::to_string(w) + " x " + std::to_string(h) +
-                 ", the renderer draws " + std::to_string(p.width) + " x " + std::to_string(p.height);
+    difference = p.name + ".png is " + std::to_string(w) + " x " + std::to_string(h) + ", the renderer draws " +
+                 std::to_string(p.width) + " x " + std::to_string(p.height);
   } else {
     for (size_t i = 0; i < p.rgb.size() && difference.empty(); ++i)
       if (pixels[i] != p.rgb[i]) {
         const size_t at = i / 3;
-        difference = p.name + ".png differs first at pixel (" + std::to_string(at % w) + ", " +
-                     std::to_string(at / w) + ")";
+        difference =
+            p.name + ".png differs first at pixel (" + std::to_string(at % w) + ", " + std::to_string(at / w) + ")";
       }
   }
   stbi_image_free(pixels);
@@ -61,8 +61,7 @@ TEST(DocsPictures, CommittedPicturesAreWhatTheRendererDrawsNow) {
     if (!d.empty()) differences.push_back(d);
   }
   for (const std::string& file : filesIn(docsPath("images"), "*.png"))
-    if (!rendered.count(file))
-      differences.push_back(file + " is committed but no longer rendered" + regenerate);
+    if (!rendered.count(file)) differences.push_back(file + " is committed but no longer rendered" + regenerate);
   EXPECT_THAT(differences, ::testing::IsEmpty());
 }
 

@@ -17,8 +17,7 @@ using standin::Host;
 
 // The body rows of the first table under the heading `heading` (up to the next
 // heading of the same or a higher level), each split into its cells.
-std::vector<std::vector<std::string>> tableUnder(const std::vector<std::string>& page,
-                                                 const std::string& heading) {
+std::vector<std::vector<std::string>> tableUnder(const std::vector<std::string>& page, const std::string& heading) {
   std::vector<std::vector<std::string>> rows;
   const size_t level = heading.find(' ');
   size_t i = 0;
@@ -84,8 +83,8 @@ std::map<std::string, Documented> documented(const std::vector<std::vector<std::
     }
     if (out.count(key)) problems.push_back(key + " is documented twice");
     const std::string only = onlyFor(row[0]);
-    Documented d{row, only.empty() ? std::set<std::string>(classes.begin(), classes.end())
-                                   : std::set<std::string>{only}};
+    Documented d{row,
+                 only.empty() ? std::set<std::string>(classes.begin(), classes.end()) : std::set<std::string>{only}};
     out[key] = d;
   }
   return out;
@@ -94,8 +93,7 @@ std::map<std::string, Documented> documented(const std::vector<std::vector<std::
 // Compares a documented table with what the records hold: the same names, and
 // each on the same classes.
 void compareNames(const std::string& what, const std::map<std::string, Documented>& page,
-                  const std::map<std::string, std::set<std::string>>& dll,
-                  std::vector<std::string>& problems) {
+                  const std::map<std::string, std::set<std::string>>& dll, std::vector<std::string>& problems) {
   for (const auto& [name, classes] : dll) {
     auto it = page.find(name);
     if (it == page.end())
@@ -167,8 +165,7 @@ TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
       for (uint32_t i = 0; i < r->methodCount; ++i) {
         const std::string declaration = r->methods[i].declaration;
         methods[declaration].insert(cls);
-        if (r->methods[i].assignFunction)
-          assignForms[declaration.substr(0, declaration.find('('))].insert(cls);
+        if (r->methods[i].assignFunction) assignForms[declaration.substr(0, declaration.find('('))].insert(cls);
       }
       for (uint32_t i = 0; i < r->eventCount; ++i) events[r->events[i].declaration].insert(cls);
     }

@@ -8,12 +8,12 @@
 
 #include "support/text/qixo_string.h"
 
-#define FUZZ_CHECK(cond)                                                     \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
+#define FUZZ_CHECK(cond)                                                       \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      abort();                                                               \
-    }                                                                        \
+      abort();                                                                 \
+    }                                                                          \
   } while (0)
 
 // A copy of `n` bytes in a block of exactly that size, so that a read past

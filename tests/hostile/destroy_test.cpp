@@ -175,8 +175,9 @@ class DestroyRig : public ::testing::Test {
   void run(Control& c, const DestroyCase& k) {
     const Rect b = c.bounds;
     // Over the half that fires the event, for the steppers.
-    const int x = (b.left + b.right) / 2, y = k.event == "Down" ? b.top + 17 : k.event == "Up" ? b.top + 5
-                                                                              : (b.top + b.bottom) / 2;
+    const int x = (b.left + b.right) / 2, y = k.event == "Down" ? b.top + 17
+                                              : k.event == "Up" ? b.top + 5
+                                                                : (b.top + b.bottom) / 2;
     interpose::Interposer& t = h.calls();
     if (k.route == "click" || k.route == "repeat" || k.route == "shortcut") {
       if (k.route == "shortcut") t.keysDown = {VK_MENU, 'O'};
@@ -309,7 +310,6 @@ std::string caseName(const ::testing::TestParamInfo<DestroyCase>& i) {
   return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryClassAndEvent, DestroyedFromItsOwnEvent, ::testing::ValuesIn(destroyCases()),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(EveryClassAndEvent, DestroyedFromItsOwnEvent, ::testing::ValuesIn(destroyCases()), caseName);
 
 }  // namespace

@@ -19,13 +19,22 @@ using ::testing::IsEmpty;
 namespace {
 
 struct Hostile {
-  enum Kind { Plain, WithoutEntry, WithoutThemeEntry, Bounds, HugeOrigin, EnumValue, BooleanGarbage,
-              OwnGraphicsNull, DCNull };
+  enum Kind {
+    Plain,
+    WithoutEntry,
+    WithoutThemeEntry,
+    Bounds,
+    HugeOrigin,
+    EnumValue,
+    BooleanGarbage,
+    OwnGraphicsNull,
+    DCNull
+  };
   Kind kind = Plain;
   std::string scenario;  // names the case, after the class
   std::string cls;
-  std::string name;      // the entry point or the enumerated property
-  int32_t value = 0;     // the enumerated property's value
+  std::string name;   // the entry point or the enumerated property
+  int32_t value = 0;  // the enumerated property's value
   bool ownBounds = false;
   int left = 30, top = 30, width = 0, height = 0;  // with ownBounds; otherwise the class's default size
 };
@@ -91,8 +100,13 @@ std::vector<Hostile> hostileCases() {
   for (const std::string& e : r.themeEntries)
     add({.kind = Hostile::WithoutThemeEntry, .scenario = "without_theme_" + e, .name = e});
   for (const BoundsCase& b : boundsCases)
-    add({.kind = Hostile::Bounds, .scenario = std::string("bounds_") + b.name, .ownBounds = true,
-         .left = b.left, .top = b.top, .width = b.width, .height = b.height});
+    add({.kind = Hostile::Bounds,
+         .scenario = std::string("bounds_") + b.name,
+         .ownBounds = true,
+         .left = b.left,
+         .top = b.top,
+         .width = b.width,
+         .height = b.height});
   add({.kind = Hostile::HugeOrigin, .scenario = "huge_graphics_origin"});
   add({.kind = Hostile::BooleanGarbage, .scenario = "host_booleans_with_garbage"});
   add({.kind = Hostile::OwnGraphicsNull, .scenario = "own_graphics_context_null"});
@@ -111,9 +125,16 @@ std::vector<Hostile> hostileCases() {
     for (const auto& [property, count] : it->second) {
       if (property != "Bevel") continue;
       for (const BoundsCase& b : boundsCases)
-        out.push_back({.kind = Hostile::Bounds, .scenario = std::string("themed_bounds_") + b.name, .cls = cls,
-                       .name = property, .value = 4, .ownBounds = true, .left = b.left, .top = b.top,
-                       .width = b.width, .height = b.height});
+        out.push_back({.kind = Hostile::Bounds,
+                       .scenario = std::string("themed_bounds_") + b.name,
+                       .cls = cls,
+                       .name = property,
+                       .value = 4,
+                       .ownBounds = true,
+                       .left = b.left,
+                       .top = b.top,
+                       .width = b.width,
+                       .height = b.height});
     }
     for (const auto& [property, count] : it->second) {
       // Just past the last entry, and the values a careless host might pass.
@@ -222,17 +243,28 @@ TEST_P(HostileHost, LifeCycleEndsCleanly) {
   Host h(standin::Library::Probe);
   int32_t originH = 3, originV = 4;
   switch (k.kind) {
-    case Hostile::WithoutEntry: h.without(k.name); break;
-    case Hostile::WithoutThemeEntry: h.calls().missingThemeEntries.insert(k.name); break;
+    case Hostile::WithoutEntry:
+      h.without(k.name);
+      break;
+    case Hostile::WithoutThemeEntry:
+      h.calls().missingThemeEntries.insert(k.name);
+      break;
     case Hostile::HugeOrigin:
       // Far beyond 16 bits, with small low halves, so what lands still lands on the context.
       originH = 0x7FFF0007;
       originV = (int32_t)0x80000009u;
       break;
-    case Hostile::BooleanGarbage: h.booleanHighBits = 0x5A5A00; break;
-    case Hostile::OwnGraphicsNull: h.ownGraphicsNull = true; break;
-    case Hostile::DCNull: h.graphicsDCNull = true; break;
-    default: break;
+    case Hostile::BooleanGarbage:
+      h.booleanHighBits = 0x5A5A00;
+      break;
+    case Hostile::OwnGraphicsNull:
+      h.ownGraphicsNull = true;
+      break;
+    case Hostile::DCNull:
+      h.graphicsDCNull = true;
+      break;
+    default:
+      break;
   }
   h.start();
   if (!h.record(k.cls)) {

@@ -16,13 +16,18 @@ struct PanelLook {
 // Besides bounds with no pixel, bounds too small for the frame or the interior.
 std::vector<BoundsSize> smallBounds() {
   std::vector<BoundsSize> all = emptyOrInvertedBounds();
-  all.insert(all.end(), {{"one_pixel", 1, 1}, {"one_wide", 1, 40}, {"one_high", 40, 1}, {"two_by_two", 2, 2},
-                         {"two_wide", 2, 40}, {"three_by_three", 3, 3}, {"four_high", 40, 4}, {"five_by_five", 5, 5}});
+  all.insert(all.end(), {{"one_pixel", 1, 1},
+                         {"one_wide", 1, 40},
+                         {"one_high", 40, 1},
+                         {"two_by_two", 2, 2},
+                         {"two_wide", 2, 40},
+                         {"three_by_three", 3, 3},
+                         {"four_high", 40, 4},
+                         {"five_by_five", 5, 5}});
   return all;
 }
 
-class PanelBounds : public HostTest,
-                    public ::testing::WithParamInterface<std::tuple<PanelLook, BoundsSize>> {};
+class PanelBounds : public HostTest, public ::testing::WithParamInterface<std::tuple<PanelLook, BoundsSize>> {};
 
 TEST_P(PanelBounds, NothingIsDrawnOutsideThem) {
   const PanelLook& look = std::get<0>(GetParam());
@@ -39,16 +44,16 @@ TEST_P(PanelBounds, NothingIsDrawnOutsideThem) {
   EXPECT_EQ(::untouchedOutside(off, {c.windowsRect()}, kBackground), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, PanelBounds,
-    ::testing::Combine(::testing::Values(PanelLook{"placard", "Placard", true, false},
-                                         PanelLook{"placard_pressed_in", "Placard", true, true},
-                                         PanelLook{"placard_disabled", "Placard", false, false},
-                                         PanelLook{"well", "ImageWell", true, false},
-                                         PanelLook{"well_with_picture", "ImageWell", true, true}),
-                       ::testing::ValuesIn(smallBounds())),
-    [](const ::testing::TestParamInfo<std::tuple<PanelLook, BoundsSize>>& i) {
-      return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Bounds, PanelBounds,
+                         ::testing::Combine(::testing::Values(PanelLook{"placard", "Placard", true, false},
+                                                              PanelLook{"placard_pressed_in", "Placard", true, true},
+                                                              PanelLook{"placard_disabled", "Placard", false, false},
+                                                              PanelLook{"well", "ImageWell", true, false},
+                                                              PanelLook{"well_with_picture", "ImageWell", true,
+                                                                        true}),
+                                            ::testing::ValuesIn(smallBounds())),
+                         [](const ::testing::TestParamInfo<std::tuple<PanelLook, BoundsSize>>& i) {
+                           return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+                         });
 
 }  // namespace

@@ -155,16 +155,16 @@ TEST_P(ImageWellPictureSize, IsTakenSafely) {
   EXPECT_EQ(untouchedOutside(well.windowsRect()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ImageWellPictureSize,
-    ::testing::Values(SizeCase{"negative_width", -100, 10, {}}, SizeCase{"negative_height", 10, -100, {}},
-                      SizeCase{"zero_width", 0, 10, {}}, SizeCase{"zero_height", 10, 0, {}},
-                      SizeCase{"most_negative_width", INT32_MIN, 10, {}},
-                      SizeCase{"most_negative_height", 10, INT32_MIN + 1, {}},
-                      SizeCase{"largest_width", INT32_MAX, 10, {45, 42, 55, 32767, 0}},
-                      SizeCase{"largest_both", INT32_MAX, INT32_MAX, {32, 42, 32767, 32767, 0}},
-                      SizeCase{"wider_than_16_bits", 70000, 36, {32, 42, 68, 32767, 0}}),
-    [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ImageWellPictureSize,
+                         ::testing::Values(SizeCase{"negative_width", -100, 10, {}},
+                                           SizeCase{"negative_height", 10, -100, {}},
+                                           SizeCase{"zero_width", 0, 10, {}}, SizeCase{"zero_height", 10, 0, {}},
+                                           SizeCase{"most_negative_width", INT32_MIN, 10, {}},
+                                           SizeCase{"most_negative_height", 10, INT32_MIN + 1, {}},
+                                           SizeCase{"largest_width", INT32_MAX, 10, {45, 42, 55, 32767, 0}},
+                                           SizeCase{"largest_both", INT32_MAX, INT32_MAX, {32, 42, 32767, 32767, 0}},
+                                           SizeCase{"wider_than_16_bits", 70000, 36, {32, 42, 68, 32767, 0}}),
+                         [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ImageWellTest, OffscreenClipsInTheBoundsOwnCoordinates) {
   Control& well = place("ImageWell", 40, 30, 50, 40);

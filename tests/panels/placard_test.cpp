@@ -76,12 +76,12 @@ TEST_P(PlacardLooks, PaintsEveryPixelOfTheBoundsAndNothingElse) {
   EXPECT_EQ(trace().objectsCreated - before, c.objectsCreated);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, PlacardLooks,
-    ::testing::Values(LookCase{"raised", true, false, raised, 3}, LookCase{"pressed_in", true, true, pressed, 3},
-                      LookCase{"disabled", false, false, disabled, 2},
-                      LookCase{"disabled_with_value", false, true, disabled, 2}),
-    [](const ::testing::TestParamInfo<LookCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, PlacardLooks,
+                         ::testing::Values(LookCase{"raised", true, false, raised, 3},
+                                           LookCase{"pressed_in", true, true, pressed, 3},
+                                           LookCase{"disabled", false, false, disabled, 2},
+                                           LookCase{"disabled_with_value", false, true, disabled, 2}),
+                         [](const ::testing::TestParamInfo<LookCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PlacardTest, AtTheOriginTheEdgeLinesStopShortOfTheCorners) {
   Control& p = place("Placard", 0, 0, 64, 64);
@@ -153,8 +153,8 @@ TEST_F(PlacardTest, ValueSetterKeepsTheLowByteAndAlwaysAsksForARedraw) {
   EXPECT_EQ(host.get(p, "Value"), 0u);
 
   // A Boolean arrives in the low 8 bits of the word; the rest is not part of it.
-  auto setter = reinterpret_cast<void(__cdecl*)(ControlInstance, uint32_t, uint32_t)>(
-      host.property(p, "Value")->setter);
+  auto setter =
+      reinterpret_cast<void(__cdecl*)(ControlInstance, uint32_t, uint32_t)>(host.property(p, "Value")->setter);
   host.call("setter", [&] { setter(p.instance(), Value, 0x100); });
   EXPECT_EQ(host.get(p, "Value"), 0u);
   host.call("setter", [&] { setter(p.instance(), Value, 0x1FF); });
@@ -204,13 +204,12 @@ TEST_P(PlacardMouse, PassesTheMouseInOwnCoordinatesWithoutChangingValue) {
   EXPECT_EQ(host.get(p, "Value"), c.value ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, PlacardMouse,
-    ::testing::Values(MouseCase{"raised_taken", true, false, 1, 41, 52},
-                      MouseCase{"pressed_in_declined", true, true, 0, 93, 71},
-                      MouseCase{"disabled_still_fires", false, false, 1, 30, 40},
-                      MouseCase{"outside_the_bounds", true, false, 1, 10, 5}),
-    [](const ::testing::TestParamInfo<MouseCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, PlacardMouse,
+                         ::testing::Values(MouseCase{"raised_taken", true, false, 1, 41, 52},
+                                           MouseCase{"pressed_in_declined", true, true, 0, 93, 71},
+                                           MouseCase{"disabled_still_fires", false, false, 1, 30, 40},
+                                           MouseCase{"outside_the_bounds", true, false, 1, 10, 5}),
+                         [](const ::testing::TestParamInfo<MouseCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PlacardTest, WithoutHandlersAPressIsDeclined) {
   Control& p = place("Placard", 30, 40, 64, 32);

@@ -10,11 +10,17 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const std::vector<std::string> allTen = {
-    "version 9",                  "register BevelButton",  "register ChasingArrows",
-    "register ProgressWheel",     "register LittleArrows", "register UpDownArrows",
-    "register Placard",           "register Separator",    "register PopupArrow",
-    "register DisclosureTriangle", "register ImageWell"};
+const std::vector<std::string> allTen = {"version 9",
+                                         "register BevelButton",
+                                         "register ChasingArrows",
+                                         "register ProgressWheel",
+                                         "register LittleArrows",
+                                         "register UpDownArrows",
+                                         "register Placard",
+                                         "register Separator",
+                                         "register PopupArrow",
+                                         "register DisclosureTriangle",
+                                         "register ImageWell"};
 
 struct GateCase {
   const char* name;

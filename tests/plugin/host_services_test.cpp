@@ -23,10 +23,18 @@ Fn P(Host& h, const char* name) {
 
 const FallbackCase fallbackCases[] = {
     {"QIXOGetQXVersion", [](Host& h) { return P<double (*)()>(h, "QIXOGetQXVersion")() == 0.0; }},
-    {"QIXOinRuntime", [](Host& h) { h.inRuntime = true; return !P<bool (*)()>(h, "QIXOinRuntime")(); }},
-    {"PluginDefaultControlFont", [](Host& h) { return P<HostString (*)()>(h, "PluginDefaultControlFont")() == nullptr; }},
+    {"QIXOinRuntime",
+     [](Host& h) {
+       h.inRuntime = true;
+       return !P<bool (*)()>(h, "QIXOinRuntime")();
+     }},
+    {"PluginDefaultControlFont",
+     [](Host& h) { return P<HostString (*)()>(h, "PluginDefaultControlFont")() == nullptr; }},
     {"PluginDefaultControlFontSize",
-     [](Host& h) { h.defaultFontSize = 13; return P<int32_t (*)()>(h, "PluginDefaultControlFontSize")() == 0; }},
+     [](Host& h) {
+       h.defaultFontSize = 13;
+       return P<int32_t (*)()>(h, "PluginDefaultControlFontSize")() == 0;
+     }},
     {"PluginDefaultControlCaption",
      [](Host& h) { return P<HostString (*)()>(h, "PluginDefaultControlCaption")() == nullptr; }},
     {"PluginInterpretConstantValue",
@@ -40,7 +48,11 @@ const FallbackCase fallbackCases[] = {
        return ok;
      }},
     {"QIXOLockString",
-     [](Host& h) { HostString s = h.string("x"); P<void (*)(HostString)>(h, "QIXOLockString")(s); return h.locks(s) == 0; }},
+     [](Host& h) {
+       HostString s = h.string("x");
+       P<void (*)(HostString)>(h, "QIXOLockString")(s);
+       return h.locks(s) == 0;
+     }},
     {"QIXOUnlockObject",
      [](Host& h) {
        HostPicture p = h.picture(2, 2, 0);
@@ -75,7 +87,9 @@ const FallbackCase fallbackCases[] = {
        return P<void* (*)(void*, const char*)>(h, "QIXOLoadGlobalMethod")(nullptr, "Ticks() as Integer") == nullptr;
      }},
     {"PluginNewInstance",
-     [](Host& h) { return P<HostObject (*)(const char*)>(h, "PluginNewInstance")("OutOfBoundsException") == nullptr; }},
+     [](Host& h) {
+       return P<HostObject (*)(const char*)>(h, "PluginNewInstance")("OutOfBoundsException") == nullptr;
+     }},
     {"RuntimeRaiseException",
      [](Host& h) {
        P<void (*)(HostObject)>(h, "RuntimeRaiseException")(h.receiver("e"));
@@ -145,12 +159,16 @@ const FallbackCase fallbackCases[] = {
        return h.log.empty();
      }},
     {"QIXOGetWin32Charset",
-     [](Host& h) { h.charset = 128; return P<int32_t (*)()>(h, "QIXOGetWin32Charset")() == 0; }},
+     [](Host& h) {
+       h.charset = 128;
+       return P<int32_t (*)()>(h, "QIXOGetWin32Charset")() == 0;
+     }},
     {"drawPicturePrimitive",
      [](Host& h) {
        standin::Offscreen& g = h.offscreen(8, 8);
        Rect r = {0, 0, 2, 2};
-       P<void (*)(HDC, HostPicture, const Rect*, uint32_t)>(h, "drawPicturePrimitive")(g.dc, h.picture(2, 2, 0), &r, 0);
+       P<void (*)(HDC, HostPicture, const Rect*, uint32_t)>(h, "drawPicturePrimitive")(g.dc, h.picture(2, 2, 0), &r,
+                                                                                       0);
        return h.log.empty();
      }},
 };
@@ -172,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Wrappers, Fallback, ::testing::ValuesIn(fallbackCases),
 // the locks it took and the owned results it was handed, never a lock it could
 // not take; also when the entry point turns up between two locks of a handle.
 struct LockPair {
-  const char* lock;  // the entry point the host lacks
+  const char* lock;                    // the entry point the host lacks
   std::function<void*(Host&)> handle;  // a handle the plugin is handed
   std::function<void*(Host&)> owned;   // a result that comes with a lock, if there is one
   std::function<void(Host&, void*)> take, giveBack;
@@ -326,7 +344,8 @@ TEST_P(FarPoints, ArePassedOnAsWrappingDifferences) {
     host.mouseUp(ctl, c.x, c.y);
     std::vector<standin::LogEntry> events = host.events(&ctl);
     ASSERT_EQ(events.size(), 3u) << cls;
-    for (const standin::LogEntry& e : events) EXPECT_EQ(e.args, (std::vector<int32_t>{dx, dy})) << cls << " " << e.name;
+    for (const standin::LogEntry& e : events)
+      EXPECT_EQ(e.args, (std::vector<int32_t>{dx, dy})) << cls << " " << e.name;
   }
   EXPECT_THAT(host.shutdown(), IsEmpty());
 }

@@ -50,8 +50,7 @@ TEST_P(RigCatches, Fault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RigCatches,
     ::testing::Values(
-        FaultCase{"leaked_pen",
-                  [](Host& h) { h.call("leak", [&] { h.probe<void (*)()>("fault.leakPen")(); }); },
+        FaultCase{"leaked_pen", [](Host& h) { h.call("leak", [&] { h.probe<void (*)()>("fault.leakPen")(); }); },
                   "GDI object(s) created and not deleted"},
         FaultCase{"stock_object_deleted",
                   [](Host& h) { h.call("stock", [&] { h.probe<void (*)()>("fault.deleteStockBrush")(); }); },
@@ -79,21 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"unlocked_twice",
                   [](Host& h) { h.probe<void (*)(HostString)>("fault.unlockTwice")(h.string("x")); },
                   "unlocked more often than locked"},
-        FaultCase{"lock_kept",
-                  [](Host& h) { h.probe<void (*)(HostString)>("fault.lockAndKeep")(h.string("kept")); },
+        FaultCase{"lock_kept", [](Host& h) { h.probe<void (*)(HostString)>("fault.lockAndKeep")(h.string("kept")); },
                   "string 'kept' has 1 lock(s)"},
         FaultCase{"own_graphics_kept",
                   [](Host& h) {
                     Control& c = h.place("Separator", 0, 0, 20, 4);
-                    h.call("draw", [&] { h.probe<void (*)(ControlInstance)>("fault.keepOwnGraphics")(c.instance()); });
+                    h.call("draw",
+                           [&] { h.probe<void (*)(ControlInstance)>("fault.keepOwnGraphics")(c.instance()); });
                   },
                   "own graphics context not released"},
         FaultCase{"own_graphics_used_after_its_release",
                   [](Host& h) {
                     Control& c = h.place("Placard", 0, 0, 20, 20);
                     h.call("draw", [&] {
-                      GraphicsContext g = entry<GraphicsContext (*)(ControlInstance)>(h, "QIXOGetControlGraphics")(
-                          c.instance());
+                      GraphicsContext g =
+                          entry<GraphicsContext (*)(ControlInstance)>(h, "QIXOGetControlGraphics")(c.instance());
                       entry<void (*)(HostObject)>(h, "QIXOUnlockObject")(g);
                       entry<HDC (*)(GraphicsContext)>(h, "QIXOGraphicsDC")(g);
                     });
@@ -126,18 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"drawn_outside_off_screen",
                   [](Host& h) {
                     Control& c = h.place("PopupArrow", 40, 30, 10, 10);
-                    replaceSlot(c, [&](BehaviourTable& b) {
-                      b.paintOffscreen = h.probe<DrawFault>("fault.drawOutside");
-                    });
+                    replaceSlot(
+                        c, [&](BehaviourTable& b) { b.paintOffscreen = h.probe<DrawFault>("fault.drawOutside"); });
                     h.paintOffscreen(c, h.offscreen(100, 80, 5, 5));
                   },
                   "PopupArrow: paintOffscreen drew outside its bounds: 1 pixel(s), the first at (50, 30)"},
         FaultCase{"boolean_with_garbage_above_the_low_byte",
                   [](Host& h) {
                     Control& c = h.place("Placard", 0, 0, 20, 20);
-                    replaceSlot(c, [&](BehaviourTable& b) {
-                      b.mouseDown = h.probe<MouseDownSlot>("fault.garbageBoolean");
-                    });
+                    replaceSlot(
+                        c, [&](BehaviourTable& b) { b.mouseDown = h.probe<MouseDownSlot>("fault.garbageBoolean"); });
                     EXPECT_TRUE(h.mouseDown(c, 5, 5)) << "the host tests the whole word";
                   },
                   "Placard: mouseDown answered 0x100, not a Boolean 0 or 1"},
@@ -186,7 +183,9 @@ TEST_P(RigBesideTheBounds, OnlyTheSecondLineOfAThinSeparator) {
   if (k.allowed)
     EXPECT_THAT(h.shutdown(), IsEmpty());
   else
-    EXPECT_THAT(h.shutdown(), ElementsAre(HasSubstr(standin::format("paintOffscreen drew outside its bounds: 1 pixel(s), the first at (%d, %d)", k.x, k.y))));
+    EXPECT_THAT(h.shutdown(),
+                ElementsAre(HasSubstr(standin::format(
+                    "paintOffscreen drew outside its bounds: 1 pixel(s), the first at (%d, %d)", k.x, k.y))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -66,9 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, Soak,
                          ::testing::Values(SoakCase{"Separator", 64, 4}, SoakCase{"ChasingArrows", 16, 16},
                                            SoakCase{"ProgressWheel", 16, 16}, SoakCase{"PopupArrow", 10, 10},
                                            SoakCase{"Placard", 64, 64}, SoakCase{"ImageWell", 32, 32},
-                                           SoakCase{"DisclosureTriangle", 18, 18},
-                                           SoakCase{"LittleArrows", 13, 23}, SoakCase{"UpDownArrows", 13, 23},
-                                           SoakCase{"BevelButton", 60, 22}),
+                                           SoakCase{"DisclosureTriangle", 18, 18}, SoakCase{"LittleArrows", 13, 23},
+                                           SoakCase{"UpDownArrows", 13, 23}, SoakCase{"BevelButton", 60, 22}),
                          [](const ::testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.cls); });
 
 // The bevel button's own paths: presses of each ButtonType, menu choices,

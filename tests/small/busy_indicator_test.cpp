@@ -256,8 +256,8 @@ TEST_F(BusyIndicatorTest, OffscreenMovesTheRingByTheContextsOrigin) {
     for (int y = 0; y < off.height; ++y)
       for (int x = 0; x < off.width; ++x) {
         const int wx = x + o.h, wy = y + o.v;
-        ASSERT_EQ(off.pixel(x, y), wx >= 0 && wy >= 0 && wx < off.width && wy < off.height ? pixel(wx, wy)
-                                                                                            : kBackground)
+        ASSERT_EQ(off.pixel(x, y),
+                  wx >= 0 && wy >= 0 && wx < off.width && wy < off.height ? pixel(wx, wy) : kBackground)
             << x << "," << y;
       }
   }

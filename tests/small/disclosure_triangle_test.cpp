@@ -1,7 +1,7 @@
 // DisclosureTriangle: classic pixels on the real GDI, themed parts and states
 // through the trace, the press, drag and release, keys, focus and the Value setter.
-#include "tests/support/pictures.h"
 #include "tests/support/keys.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct ClassicCase {
   int facing;
   bool open;
   bool enabled;
-  bool pressed;  // pressed by a mouseDown in the middle, drawn at once
+  bool pressed;          // pressed by a mouseDown in the middle, drawn at once
   std::string expected;  // the 18 columns of the bounds, every row (at least the glyph's 11)
 };
 
@@ -162,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassicCase{"open_points_down_whatever_the_facing", 18, 1, true, true, false, openDown},
                       ClassicCase{"pressed", 18, 0, false, true, true, closedRightFlat},
                       ClassicCase{"disabled", 18, 0, false, false, false, closedRightFlat},
-                      ClassicCase{"short_control_starts_at_the_top", 8, 0, false, true, false,
-                                  shortClosedRight}),
+                      ClassicCase{"short_control_starts_at_the_top", 8, 0, false, true, false, shortClosedRight}),
     [](const ::testing::TestParamInfo<ClassicCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriangleTest, ClassicOutlineIsTheContextsPenAndEveryObjectIsGivenBack) {
@@ -171,12 +170,12 @@ TEST_F(TriangleTest, ClassicOutlineIsTheContextsPenAndEveryObjectIsGivenBack) {
   Control& t = triangle();
   trace().clearTrace();
   host.paint(t);
-  EXPECT_EQ(trace().sequence({"CreateSolidBrush", "CreatePen", "SelectObject", "Polygon", "MoveToEx", "LineTo",
-                              "DeleteObject"}),
-            (std::vector<std::string>{"CreateSolidBrush", "SelectObject", "Polygon", "SelectObject", "DeleteObject",
-                                      "CreatePen", "SelectObject", "MoveToEx", "LineTo", "SelectObject",
-                                      "DeleteObject", "CreatePen", "SelectObject", "MoveToEx", "LineTo",
-                                      "SelectObject", "DeleteObject"}));
+  EXPECT_EQ(
+      trace().sequence(
+          {"CreateSolidBrush", "CreatePen", "SelectObject", "Polygon", "MoveToEx", "LineTo", "DeleteObject"}),
+      (std::vector<std::string>{"CreateSolidBrush", "SelectObject", "Polygon", "SelectObject", "DeleteObject",
+                                "CreatePen", "SelectObject", "MoveToEx", "LineTo", "SelectObject", "DeleteObject",
+                                "CreatePen", "SelectObject", "MoveToEx", "LineTo", "SelectObject", "DeleteObject"}));
 }
 
 // The focus rectangle of a redraw: classic on the bounds, only when enabled
@@ -279,15 +278,14 @@ TEST_P(TriangleThemed, DrawsTheExplorerBarButtonOverTheBounds) {
   EXPECT_EQ(trace().count("DrawFocusRect"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, TriangleThemed,
-    ::testing::Values(ThemedCase{"closed_expand_button", false, false, false, true, 0, 7, 1},
-                      ThemedCase{"open_collapse_button", true, false, false, true, 0, 6, 1},
-                      ThemedCase{"hot", false, true, false, true, 0, 7, 2},
-                      ThemedCase{"pressed_wins_over_hot", true, true, true, true, 0, 6, 3},
-                      ThemedCase{"facing_plays_no_part", false, false, false, true, 1, 7, 1},
-                      ThemedCase{"disabled_looks_enabled", false, true, false, false, 0, 7, 2}),
-    [](const ::testing::TestParamInfo<ThemedCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, TriangleThemed,
+                         ::testing::Values(ThemedCase{"closed_expand_button", false, false, false, true, 0, 7, 1},
+                                           ThemedCase{"open_collapse_button", true, false, false, true, 0, 6, 1},
+                                           ThemedCase{"hot", false, true, false, true, 0, 7, 2},
+                                           ThemedCase{"pressed_wins_over_hot", true, true, true, true, 0, 6, 3},
+                                           ThemedCase{"facing_plays_no_part", false, false, false, true, 1, 7, 1},
+                                           ThemedCase{"disabled_looks_enabled", false, true, false, false, 0, 7, 2}),
+                         [](const ::testing::TestParamInfo<ThemedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriangleTest, EnterAndExitMoveTheHotLookThroughRedraws) {
   offerExplorerBar();
@@ -443,8 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct FocusedPressCase {
   const char* name;
   bool themed;
-  bool dragOut;       // drag out before the release
-  bool redrawAtEnd;   // the release asks for a redraw, and the host makes it
+  bool dragOut;      // drag out before the release
+  bool redrawAtEnd;  // the release asks for a redraw, and the host makes it
 };
 
 class TriangleFocusedPress : public TriangleTest, public ::testing::WithParamInterface<FocusedPressCase> {};
@@ -540,8 +538,7 @@ TEST_P(TriangleKeys, SpaceAndReturnClickTheMiddleOnlyWhileFocused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TriangleKeys,
-    ::testing::Values(KeyCase{"space", true, true, kSpaceKey, true},
-                      KeyCase{"return", true, true, kReturnKey, true},
+    ::testing::Values(KeyCase{"space", true, true, kSpaceKey, true}, KeyCase{"return", true, true, kReturnKey, true},
                       KeyCase{"other_key", true, true, kUpArrowKey, false},
                       KeyCase{"not_focused", true, false, kSpaceKey, false},
                       KeyCase{"focus_refused_without_AcceptFocus", false, true, kSpaceKey, false}),
@@ -578,8 +575,8 @@ TEST_F(TriangleTest, ValueSetterFiresActionThenInvalidatesEvenWithoutAChange) {
   EXPECT_EQ(host.get(t, "Value"), 1u);
   host.setBool(t, "Value", false);
   EXPECT_EQ(host.get(t, "Value"), 0u);
-  EXPECT_EQ(logged(), (std::vector<std::string>{"Action", "invalidate", "Action", "invalidate", "Action",
-                                                "invalidate"}));
+  EXPECT_EQ(logged(),
+            (std::vector<std::string>{"Action", "invalidate", "Action", "invalidate", "Action", "invalidate"}));
 }
 
 TEST_F(TriangleTest, ActionRequestedFiresWithoutToggling) {

@@ -14,8 +14,7 @@ struct SmallControl {
   int glyphWidth, glyphHeight;  // the fixed glyph at the corner; 0 for none
 };
 
-class SmallBounds : public HostTest,
-                    public ::testing::WithParamInterface<std::tuple<SmallControl, BoundsSize>> {};
+class SmallBounds : public HostTest, public ::testing::WithParamInterface<std::tuple<SmallControl, BoundsSize>> {};
 
 TEST_P(SmallBounds, NothingIsDrawnOutsideThemButTheGlyph) {
   const SmallControl& s = std::get<0>(GetParam());
@@ -28,14 +27,14 @@ TEST_P(SmallBounds, NothingIsDrawnOutsideThemButTheGlyph) {
             "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, SmallBounds,
-    ::testing::Combine(::testing::Values(SmallControl{"Separator", 0, 0}, SmallControl{"PopupArrow", 9, 5},
-                                         SmallControl{"ChasingArrows", 16, 16}),
-                       ::testing::ValuesIn(emptyOrInvertedBounds())),
-    [](const ::testing::TestParamInfo<std::tuple<SmallControl, BoundsSize>>& i) {
-      return std::string(std::get<0>(i.param).cls) + "_" + std::get<1>(i.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Bounds, SmallBounds,
+                         ::testing::Combine(::testing::Values(SmallControl{"Separator", 0, 0},
+                                                              SmallControl{"PopupArrow", 9, 5},
+                                                              SmallControl{"ChasingArrows", 16, 16}),
+                                            ::testing::ValuesIn(emptyOrInvertedBounds())),
+                         [](const ::testing::TestParamInfo<std::tuple<SmallControl, BoundsSize>>& i) {
+                           return std::string(std::get<0>(i.param).cls) + "_" + std::get<1>(i.param).name;
+                         });
 
 struct FocusedLook {
   const char* name;
@@ -50,8 +49,7 @@ std::vector<BoundsSize> stepperBounds() {
   return all;
 }
 
-class StepperBounds : public HostTest,
-                      public ::testing::WithParamInterface<std::tuple<FocusedLook, BoundsSize>> {};
+class StepperBounds : public HostTest, public ::testing::WithParamInterface<std::tuple<FocusedLook, BoundsSize>> {};
 
 TEST_P(StepperBounds, NothingIsDrawnOutsideThemButTheGlyph) {
   const FocusedLook& look = std::get<0>(GetParam());

@@ -70,17 +70,16 @@ TEST_P(PopupArrowFacings, DrawsThePolygonOfItsCornersBlackOrLightGrey) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllEight, PopupArrowFacings,
-    ::testing::Values(FacingCase{"large_right", 0, {{0, 0}, {4, 4}, {0, 8}}},
-                      FacingCase{"large_left", 1, {{4, 0}, {0, 4}, {4, 8}}},
-                      FacingCase{"large_up", 2, {{0, 4}, {4, 0}, {8, 4}}},
-                      FacingCase{"large_down", 3, {{0, 0}, {8, 0}, {4, 4}}},
-                      FacingCase{"small_right", 4, {{0, 0}, {2, 2}, {0, 4}}},
-                      FacingCase{"small_left", 5, {{2, 0}, {0, 2}, {2, 4}}},
-                      FacingCase{"small_up", 6, {{0, 2}, {2, 0}, {4, 2}}},
-                      FacingCase{"small_down", 7, {{0, 0}, {4, 0}, {2, 2}}}),
-    [](const ::testing::TestParamInfo<FacingCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllEight, PopupArrowFacings,
+                         ::testing::Values(FacingCase{"large_right", 0, {{0, 0}, {4, 4}, {0, 8}}},
+                                           FacingCase{"large_left", 1, {{4, 0}, {0, 4}, {4, 8}}},
+                                           FacingCase{"large_up", 2, {{0, 4}, {4, 0}, {8, 4}}},
+                                           FacingCase{"large_down", 3, {{0, 0}, {8, 0}, {4, 4}}},
+                                           FacingCase{"small_right", 4, {{0, 0}, {2, 2}, {0, 4}}},
+                                           FacingCase{"small_left", 5, {{2, 0}, {0, 2}, {2, 4}}},
+                                           FacingCase{"small_up", 6, {{0, 2}, {2, 0}, {4, 2}}},
+                                           FacingCase{"small_down", 7, {{0, 0}, {4, 0}, {2, 2}}}),
+                         [](const ::testing::TestParamInfo<FacingCase>& i) { return std::string(i.param.name); });
 
 // Pictures of a few glyphs as this platform's GDI draws them: 'k' black, 'L'
 // the light grey fill of a disabled arrow.

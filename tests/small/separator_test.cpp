@@ -27,30 +27,29 @@ TEST_P(SeparatorLines, DrawsShadowThenHighlightAcrossTheBounds) {
   const COLORREF shadow = sysColor(COLOR_BTNSHADOW), light = sysColor(COLOR_BTNHIGHLIGHT);
   RECT drawn;
   if (c.horizontal) {
-    EXPECT_EQ(checkRuns(host.mainWindow(), {{c.left, c.at, 1, 0, c.width, shadow},
-                                            {c.left, c.at + 1, 1, 0, c.width, light}}),
+    EXPECT_EQ(checkRuns(host.mainWindow(),
+                        {{c.left, c.at, 1, 0, c.width, shadow}, {c.left, c.at + 1, 1, 0, c.width, light}}),
               "");
     drawn = {c.left, c.at, c.left + c.width, c.at + 2};
   } else {
-    EXPECT_EQ(checkRuns(host.mainWindow(), {{c.at, c.top, 0, 1, c.height, shadow},
-                                            {c.at + 1, c.top, 0, 1, c.height, light}}),
+    EXPECT_EQ(checkRuns(host.mainWindow(),
+                        {{c.at, c.top, 0, 1, c.height, shadow}, {c.at + 1, c.top, 0, 1, c.height, light}}),
               "");
     drawn = {c.at, c.top, c.at + 2, c.top + c.height};
   }
   EXPECT_EQ(untouchedOutside(drawn), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, SeparatorLines,
-    ::testing::Values(LineCase{"default_64x4", 0, 0, 64, 4, true, 2},
-                      LineCase{"height5", 10, 0, 40, 5, true, 2},
-                      LineCase{"height2_highlight_below_bounds", 10, 0, 40, 2, true, 1},
-                      LineCase{"height1_highlight_below_bounds", 10, 20, 40, 1, true, 20},
-                      LineCase{"width2_highlight_right_of_bounds", 10, 5, 2, 30, false, 11},
-                      LineCase{"one_wider_than_tall", 20, 30, 9, 8, true, 34},
-                      LineCase{"square_is_vertical", 20, 30, 8, 8, false, 24},
-                      LineCase{"tall", 50, 10, 4, 60, false, 52}),
-    [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, SeparatorLines,
+                         ::testing::Values(LineCase{"default_64x4", 0, 0, 64, 4, true, 2},
+                                           LineCase{"height5", 10, 0, 40, 5, true, 2},
+                                           LineCase{"height2_highlight_below_bounds", 10, 0, 40, 2, true, 1},
+                                           LineCase{"height1_highlight_below_bounds", 10, 20, 40, 1, true, 20},
+                                           LineCase{"width2_highlight_right_of_bounds", 10, 5, 2, 30, false, 11},
+                                           LineCase{"one_wider_than_tall", 20, 30, 9, 8, true, 34},
+                                           LineCase{"square_is_vertical", 20, 30, 8, 8, false, 24},
+                                           LineCase{"tall", 50, 10, 4, 60, false, 52}),
+                         [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SeparatorTest, NegativeBoundsTruncateTowardZero) {
   // top -3, bottom 2: (−3 + 2) / 2 is 0 with truncation (a floor would give −1).
@@ -69,9 +68,8 @@ TEST_F(SeparatorTest, RestoresThePenBeforeDeletingBoth) {
   trace().clearTrace();
   host.paint(s);
   EXPECT_EQ(trace().sequence({"CreatePen", "SelectObject", "MoveToEx", "LineTo", "DeleteObject"}),
-            (std::vector<std::string>{"CreatePen", "CreatePen", "SelectObject", "MoveToEx", "LineTo",
-                                      "SelectObject", "MoveToEx", "LineTo", "SelectObject", "DeleteObject",
-                                      "DeleteObject"}));
+            (std::vector<std::string>{"CreatePen", "CreatePen", "SelectObject", "MoveToEx", "LineTo", "SelectObject",
+                                      "MoveToEx", "LineTo", "SelectObject", "DeleteObject", "DeleteObject"}));
 }
 
 TEST_F(SeparatorTest, OffscreenDrawsTheSamePixelsAtTheSameBounds) {

@@ -2,8 +2,8 @@
 // parts on Wine's real theme and through the trace, the hit test, pressing,
 // dragging and auto-repeat on a faked clock, keys, focus, hot tracking and the
 // class-wide theme handles.
-#include "tests/support/pictures.h"
 #include "tests/support/keys.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -487,16 +487,15 @@ TEST_P(ArrowsPress, HitTestOfTheGlyph) {
   EXPECT_EQ(a.field<int32_t>(PressedPart), !c.event ? 0 : std::string(c.event) == "Up" ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, ArrowsPress,
-    ::testing::Values(PressCase{"top_left", 0, 0, true, "Up"},
-                      PressCase{"divider_row_counts_as_upper", 6, 11, true, "Up"},
-                      PressCase{"first_lower_row", 6, 12, true, "Down"},
-                      PressCase{"last_glyph_pixel", 12, 22, true, "Down"},
-                      PressCase{"right_of_the_glyph", 13, 5, false, nullptr},
-                      PressCase{"below_the_glyph", 5, 23, false, nullptr},
-                      PressCase{"left_edge_is_not_tested", -4, 5, true, "Up"}),
-    [](const ::testing::TestParamInfo<PressCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, ArrowsPress,
+                         ::testing::Values(PressCase{"top_left", 0, 0, true, "Up"},
+                                           PressCase{"divider_row_counts_as_upper", 6, 11, true, "Up"},
+                                           PressCase{"first_lower_row", 6, 12, true, "Down"},
+                                           PressCase{"last_glyph_pixel", 12, 22, true, "Down"},
+                                           PressCase{"right_of_the_glyph", 13, 5, false, nullptr},
+                                           PressCase{"below_the_glyph", 5, 23, false, nullptr},
+                                           PressCase{"left_edge_is_not_tested", -4, 5, true, "Up"}),
+                         [](const ::testing::TestParamInfo<PressCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ArrowsTest, DisabledArrowsRefuseThePress) {
   Control& a = arrows("UpDownArrows", 13, 23, false);
@@ -520,10 +519,10 @@ TEST_F(ArrowsTest, DragMovesThePressedLookAndTheReleaseFiresNothing) {
   };
   const Step steps[] = {
       {upperX + 1, upperY, upperPressed, false},
-      {lowerX, lowerY, atRest, true},   // the other half: not pressed
+      {lowerX, lowerY, atRest, true},  // the other half: not pressed
       {lowerX, lowerY + 1, atRest, false},
       {upperX, T + 11, upperPressed, true},
-      {-1, upperY, atRest, true},       // negative coordinates are outside while dragging
+      {-1, upperY, atRest, true},          // negative coordinates are outside while dragging
       {L - 5, T - 5, upperPressed, true},  // above and left of the control, but not negative
       {L + 13, upperY, atRest, true},
   };
@@ -750,9 +749,24 @@ TEST_F(ArrowsTest, FocusEventsOnlyWithAcceptFocus) {
 TEST_F(ArrowsTest, ClassHandlesAreClosedOnceAndNeverUsedAfterClosing) {
   trace().themeClassSubstitutes["ExplorerBar"] = "Spin";
   // "+Class" creates, "-n" destroys the n-th created, "on" and "off" switch the style.
-  const char* script[] = {"+LittleArrows", "+DisclosureTriangle", "off", "+UpDownArrows", "on",
-                          "+DisclosureTriangle", "-0", "+LittleArrows", "-2", "off", "-1",
-                          "+UpDownArrows", "on", "-4", "+DisclosureTriangle", "-3", "-5", "-6"};
+  const char* script[] = {"+LittleArrows",
+                          "+DisclosureTriangle",
+                          "off",
+                          "+UpDownArrows",
+                          "on",
+                          "+DisclosureTriangle",
+                          "-0",
+                          "+LittleArrows",
+                          "-2",
+                          "off",
+                          "-1",
+                          "+UpDownArrows",
+                          "on",
+                          "-4",
+                          "+DisclosureTriangle",
+                          "-3",
+                          "-5",
+                          "-6"};
   std::vector<Control*> made;
   // Whether the latest create of each family found the style on: all its
   // live controls draw with that sample (the triangle only while the style is on).

@@ -54,8 +54,8 @@ std::string untouchedOutside(const standin::Offscreen& surface, const std::vecto
 }
 
 std::vector<BoundsSize> emptyOrInvertedBounds() {
-  return {{"empty", 0, 0},         {"no_width", 0, 40},       {"no_height", 40, 0},
-          {"inverted", -30, -20},  {"inverted_width", -30, 20}, {"inverted_height", 30, -20}};
+  return {{"empty", 0, 0},        {"no_width", 0, 40},         {"no_height", 40, 0},
+          {"inverted", -30, -20}, {"inverted_width", -30, 20}, {"inverted_height", 30, -20}};
 }
 
 namespace {

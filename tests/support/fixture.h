@@ -53,8 +53,7 @@ class StartLater : public Fixture {
 
 // Every pixel of `surface` outside all of `except` still has the background
 // colour; returns the first that does not, as text.
-std::string untouchedOutside(const standin::Offscreen& surface, const std::vector<RECT>& except,
-                             COLORREF background);
+std::string untouchedOutside(const standin::Offscreen& surface, const std::vector<RECT>& except, COLORREF background);
 
 // Bounds that hold no pixel: empty, as while a window is resized to nothing,
 // or inverted, as a sloppy host may hand them; for tables of cases.

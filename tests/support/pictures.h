@@ -115,7 +115,8 @@ inline std::string firstDifference(const standin::Window& w, const std::vector<C
   for (int y = 0; y < w.height; ++y)
     for (int x = 0; x < w.width; ++x)
       if (w.pixel(x, y) != before[(size_t)y * w.width + x])
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + standin::colorName(w.pixel(x, y)) +
-               ", expected " + standin::colorName(before[(size_t)y * w.width + x]);
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+               standin::colorName(w.pixel(x, y)) + ", expected " +
+               standin::colorName(before[(size_t)y * w.width + x]);
   return "";
 }

@@ -40,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Across encodings, in the common one.
         CompareCase{"utf8_with_cp1252", "caf\xC3\xA9", kUTF8, "CAF\xE9", cp(1252), 0},
         CompareCase{"cp1250_with_utf8", "\xE8", cp(1250), "\xC4\x8D", kUTF8, 0},
-        CompareCase{"cp1250_with_cp1252", "\x8A" "a", cp(1250), "\x8A" "A", cp(1252), 0},
+        CompareCase{"cp1250_with_cp1252",
+                    "\x8A"
+                    "a",
+                    cp(1250),
+                    "\x8A"
+                    "A",
+                    cp(1252), 0},
         CompareCase{"cp1250_with_cp1252_differ", "\xE8", cp(1250), "\xE8", cp(1252), 1},
         CompareCase{"utf16_with_ascii", utf16Bytes(u"Geneva"), kUTF16, "GENEVA", kASCII, 0},
         // UTF-16 text ends only at a zero code unit, not where two high bytes are zero.
@@ -51,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     utf16Bytes(std::u16string(u"a\0y", 3)), kUTF16, 0},
         // Two zero bytes across a unit boundary (the high byte of U+0041, the
         // low byte of U+4100) are no zero unit: the next byte decides.
-        CompareCase{"utf16_zero_bytes_across_units_are_no_end", utf16Bytes(u"A\u4100"), kUTF16, utf16Bytes(u"A\u4200"),
-                    kUTF16, -1},
+        CompareCase{"utf16_zero_bytes_across_units_are_no_end", utf16Bytes(u"A\u4100"), kUTF16,
+                    utf16Bytes(u"A\u4200"), kUTF16, -1},
         CompareCase{"ascii_with_cp1250_unconverted", "abc", kASCII, "ABC", cp(1250), 0},
         // Unlabelled text, or no common encoding: the bytes as they stand.
         CompareCase{"none_as_bytes", "abc", kNone, "ABC", cp(1252), 0},
@@ -76,11 +82,10 @@ TEST_F(TextTest, CompareOfOneRecordOrTwoEmptyValuesIsZeroWithoutConverting) {
 // the lower-case letters of the Mac OS Roman upper half.
 TEST_F(TextTest, CompareOfDifferentLengthsFoldsThroughTheUpperCaseTable) {
   std::vector<std::pair<uint8_t, uint8_t>> folded = {
-      {0x87, 0xE7}, {0x88, 0xCB}, {0x89, 0xE5}, {0x8A, 0x80}, {0x8B, 0xCC}, {0x8C, 0x81}, {0x8D, 0x82},
-      {0x8E, 0x83}, {0x8F, 0xE9}, {0x90, 0xE6}, {0x91, 0xE8}, {0x92, 0xEA}, {0x93, 0xED}, {0x94, 0xEB},
-      {0x95, 0xEC}, {0x96, 0x84}, {0x97, 0xEE}, {0x98, 0xF1}, {0x99, 0xEF}, {0x9A, 0x85}, {0x9B, 0xCD},
-      {0x9C, 0xF2}, {0x9D, 0xF4}, {0x9E, 0xF3}, {0x9F, 0x86}, {0xBE, 0xAE}, {0xBF, 0xAF}, {0xCF, 0xCE},
-      {0xD8, 0xD9}, {0xF5, 0x49}};
+      {0x87, 0xE7}, {0x88, 0xCB}, {0x89, 0xE5}, {0x8A, 0x80}, {0x8B, 0xCC}, {0x8C, 0x81}, {0x8D, 0x82}, {0x8E, 0x83},
+      {0x8F, 0xE9}, {0x90, 0xE6}, {0x91, 0xE8}, {0x92, 0xEA}, {0x93, 0xED}, {0x94, 0xEB}, {0x95, 0xEC}, {0x96, 0x84},
+      {0x97, 0xEE}, {0x98, 0xF1}, {0x99, 0xEF}, {0x9A, 0x85}, {0x9B, 0xCD}, {0x9C, 0xF2}, {0x9D, 0xF4}, {0x9E, 0xF3},
+      {0x9F, 0x86}, {0xBE, 0xAE}, {0xBF, 0xAF}, {0xCF, 0xCE}, {0xD8, 0xD9}, {0xF5, 0x49}};
   for (int c = 'a'; c <= 'z'; ++c) folded.push_back({(uint8_t)c, (uint8_t)(c - 0x20)});
   auto text = [](uint8_t b, bool longer) { return longer ? std::string{(char)b, '!'} : std::string{(char)b}; };
   for (const auto& [lower, upper] : folded) {

@@ -20,8 +20,7 @@ TEST_F(TextTest, JisToShiftJisOverRowAndCellBoundaries) {
       {0x5F, 0x21, 0xE040},  // first row from 0x5F
       {0x7E, 0x7E, 0xEFFC},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ops().jisToShiftJis(c.j1, c.j2), c.sjis) << std::hex << c.j1 << " " << c.j2;
+  for (const auto& c : cases) EXPECT_EQ(ops().jisToShiftJis(c.j1, c.j2), c.sjis) << std::hex << c.j1 << " " << c.j2;
 }
 
 struct DecodeCase {
@@ -34,8 +33,8 @@ class Decoder : public TextTest {
  protected:
   std::string decode(uint32_t encoding, const std::string& in) {
     Value source = make(in, encoding);
-    Value out = wrap(encoding == kEUCJP ? ops().eucToShiftJis(source.record())
-                                        : ops().iso2022ToShiftJis(source.record()));
+    Value out =
+        wrap(encoding == kEUCJP ? ops().eucToShiftJis(source.record()) : ops().iso2022ToShiftJis(source.record()));
     if (!out.empty()) {
       EXPECT_EQ(out.encoding(), cp(932));
     }
@@ -45,18 +44,28 @@ class Decoder : public TextTest {
 
 class EucJp : public Decoder, public ::testing::WithParamInterface<DecodeCase> {};
 
-TEST_P(EucJp, DecodesToShiftJis) {
-  EXPECT_EQ(hex(decode(kEUCJP, GetParam().in)), hex(GetParam().out));
-}
+TEST_P(EucJp, DecodesToShiftJis) { EXPECT_EQ(hex(decode(kEUCJP, GetParam().in)), hex(GetParam().out)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EucJp,
     ::testing::Values(DecodeCase{"kanji", "\xB0\xA1", "\x88\x9F"}, DecodeCase{"ascii", "Ab 1", "Ab 1"},
-                      DecodeCase{"mixed", "a\xB0\xA1" "b\xA4\xA2", "a\x88\x9F" "b\x82\xA0"},
+                      DecodeCase{"mixed",
+                                 "a\xB0\xA1"
+                                 "b\xA4\xA2",
+                                 "a\x88\x9F"
+                                 "b\x82\xA0"},
                       DecodeCase{"last_row_and_cell", "\xFE\xFE", "\xEF\xFC"},
                       DecodeCase{"halfwidth_katakana", "\x8E\xB1\x8E\xDF", "\xB1\xDF"},
-                      DecodeCase{"single_shift_without_katakana", "\x8E\xE0\x8E" "A", "\x8E\xE0\x8E" "A"},
-                      DecodeCase{"lead_without_trail", "\xB0" "A", "\xB0" "A"},
+                      DecodeCase{"single_shift_without_katakana",
+                                 "\x8E\xE0\x8E"
+                                 "A",
+                                 "\x8E\xE0\x8E"
+                                 "A"},
+                      DecodeCase{"lead_without_trail",
+                                 "\xB0"
+                                 "A",
+                                 "\xB0"
+                                 "A"},
                       DecodeCase{"high_byte_not_a_lead", "\x80\xA0\xFF", "\x80\xA0\xFF"},
                       // Leads and trails both run from 0xA1: 0xA0 is neither, even next to real ones.
                       DecodeCase{"0xA0_before_a_pair_is_no_lead", "\xA0\xB0\xA1\xA1\xA1", "\xA0\x88\x9F\x81\x40"},
@@ -68,23 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Iso2022Jp : public Decoder, public ::testing::WithParamInterface<DecodeCase> {};
 
-TEST_P(Iso2022Jp, DecodesToShiftJis) {
-  EXPECT_EQ(hex(decode(kISO2022JP, GetParam().in)), hex(GetParam().out));
-}
+TEST_P(Iso2022Jp, DecodesToShiftJis) { EXPECT_EQ(hex(decode(kISO2022JP, GetParam().in)), hex(GetParam().out)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Iso2022Jp,
-    ::testing::Values(
-        DecodeCase{"kanji_and_back", "\x1B$B0!\x1B(B", "\x88\x9F"},
-        DecodeCase{"roman_around_kanji", "a\x1B$@0!\x1B(Jb", "a\x88\x9F" "b"},
-        DecodeCase{"katakana", "\x1B(I12\x1B(Bx", "\xB1\xB2x"},
-        DecodeCase{"esc_K_selects_kanji", "\x1BK0!", "\x88\x9F"},
-        DecodeCase{"other_escape_selects_roman", "\x1B$B0!\x1BN0!", "\x88\x9F" "0!"},
-        DecodeCase{"line_end_resets_to_roman", "\x1B$B0!\n0!\x1B(I1\r1", "\x88\x9F\n0!\xB1\r1"},
-        // Cut off by the end of the text: the escape or the lone byte gives nothing.
-        DecodeCase{"escape_at_end", "a\x1B", "a"}, DecodeCase{"escape_paren_at_end", "a\x1B(", "a"},
-        DecodeCase{"escape_dollar_at_end", "a\x1B$", "a"}, DecodeCase{"truncated_kanji", "\x1B$B0!0", "\x88\x9F"},
-        DecodeCase{"only_escapes", "\x1B$B\x1B(B", ""}),
+    ::testing::Values(DecodeCase{"kanji_and_back", "\x1B$B0!\x1B(B", "\x88\x9F"},
+                      DecodeCase{"roman_around_kanji", "a\x1B$@0!\x1B(Jb",
+                                 "a\x88\x9F"
+                                 "b"},
+                      DecodeCase{"katakana", "\x1B(I12\x1B(Bx", "\xB1\xB2x"},
+                      DecodeCase{"esc_K_selects_kanji", "\x1BK0!", "\x88\x9F"},
+                      DecodeCase{"other_escape_selects_roman", "\x1B$B0!\x1BN0!",
+                                 "\x88\x9F"
+                                 "0!"},
+                      DecodeCase{"line_end_resets_to_roman", "\x1B$B0!\n0!\x1B(I1\r1", "\x88\x9F\n0!\xB1\r1"},
+                      // Cut off by the end of the text: the escape or the lone byte gives nothing.
+                      DecodeCase{"escape_at_end", "a\x1B", "a"}, DecodeCase{"escape_paren_at_end", "a\x1B(", "a"},
+                      DecodeCase{"escape_dollar_at_end", "a\x1B$", "a"},
+                      DecodeCase{"truncated_kanji", "\x1B$B0!0", "\x88\x9F"},
+                      DecodeCase{"only_escapes", "\x1B$B\x1B(B", ""}),
     [](const ::testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
 // The decoders read only the text's own bytes: each truncated text is placed
@@ -109,8 +120,8 @@ TEST_F(TextTest, DecodersStopAtTheEndOfTextWithoutATerminator) {
     std::string in;
     uint32_t produced;
   } cases[] = {
-      {true, "a\xB0", 1}, {true, "a\x8E", 1}, {true, "\xB0\xA1\xB0", 2},
-      {false, "a\x1B", 1}, {false, "a\x1B(", 1}, {false, "a\x1B$", 1}, {false, "\x1B$B0!0", 2},
+      {true, "a\xB0", 1},   {true, "a\x8E", 1},   {true, "\xB0\xA1\xB0", 2}, {false, "a\x1B", 1},
+      {false, "a\x1B(", 1}, {false, "a\x1B$", 1}, {false, "\x1B$B0!0", 2},
   };
   for (const auto& c : cases) {
     uint8_t* text = region + page - c.in.size();

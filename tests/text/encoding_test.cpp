@@ -32,17 +32,14 @@ class CodePageMap : public TextTest {
 
 TEST_F(CodePageMap, EveryMappedIdentifierGivesItsCodePageWhereWindowsHasIt) {
   const std::pair<uint32_t, uint32_t> map[] = {
-      {0, 10000},     {1, 10001},     {2, 10002},     {3, 10003},     {4, 10004},     {5, 10005},
-      {6, 10006},     {7, 10007},     {21, 10021},    {25, 10008},    {29, 10029},    {35, 10081},
-      {36, 10082},    {37, 10079},    {38, 10010},    {513, 28591},   {514, 28592},   {515, 28593},
-      {516, 28594},   {517, 28595},   {518, 708},     {519, 28597},   {520, 28598},   {521, 28599},
-      {527, 28605},   {1024, 437},    {1029, 737},    {1030, 775},    {1040, 850},    {1041, 851},
-      {1042, 852},    {1043, 855},    {1044, 857},    {1045, 860},    {1046, 861},    {1047, 862},
-      {1048, 863},    {1049, 864},    {1050, 865},    {1051, 866},    {1052, 869},    {1053, 874},
-      {1056, 932},    {1057, 936},    {1058, 949},    {1059, 950},    {1280, 1252},   {1281, 1250},
-      {1282, 1251},   {1283, 1253},   {1284, 1254},   {1285, 1255},   {1286, 1256},   {1287, 1257},
-      {1288, 1258},   {1296, 1361},   {1585, 936},    {2561, 932},    {2562, 20866},  {3073, 37},
-      {3074, 37},
+      {0, 10000},   {1, 10001},   {2, 10002},    {3, 10003},   {4, 10004},   {5, 10005},   {6, 10006},   {7, 10007},
+      {21, 10021},  {25, 10008},  {29, 10029},   {35, 10081},  {36, 10082},  {37, 10079},  {38, 10010},  {513, 28591},
+      {514, 28592}, {515, 28593}, {516, 28594},  {517, 28595}, {518, 708},   {519, 28597}, {520, 28598}, {521, 28599},
+      {527, 28605}, {1024, 437},  {1029, 737},   {1030, 775},  {1040, 850},  {1041, 851},  {1042, 852},  {1043, 855},
+      {1044, 857},  {1045, 860},  {1046, 861},   {1047, 862},  {1048, 863},  {1049, 864},  {1050, 865},  {1051, 866},
+      {1052, 869},  {1053, 874},  {1056, 932},   {1057, 936},  {1058, 949},  {1059, 950},  {1280, 1252}, {1281, 1250},
+      {1282, 1251}, {1283, 1253}, {1284, 1254},  {1285, 1255}, {1286, 1256}, {1287, 1257}, {1288, 1258}, {1296, 1361},
+      {1585, 936},  {2561, 932},  {2562, 20866}, {3073, 37},   {3074, 37},
   };
   for (const auto& e : map) {
     // Only the low 16 bits are looked up.
@@ -92,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"windows_unknown_4660", cp(4660), 4660, false, true},
         SpecialCase{"all_ones_is_the_system_page", 0xFFFFFFFFu, 1252, true, true},
         SpecialCase{"none_is_the_system_page", 0xFFFF, 1252, true, true},
-        SpecialCase{"unmapped", 0x9999, 0, false, false}, SpecialCase{"unmapped_513_neighbour", 512, 0, false, false}),
+        SpecialCase{"unmapped", 0x9999, 0, false, false},
+        SpecialCase{"unmapped_513_neighbour", 512, 0, false, false}),
     [](const ::testing::TestParamInfo<SpecialCase>& i) { return std::string(i.param.name); });
 
 TEST_F(CodePageMap, ACodePageWindowsRejectsAnswersNo) {
@@ -205,9 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         // US-ASCII text is taken as it is, even with bytes from 0x80.
         ConvertCase{"ascii_high_bytes_relabel", "\xE9t\xE9", kASCII, sys1252, "\xE9t\xE9", Copy, {}},
         ConvertCase{"cp1250_7bit_relabels", "plain\x7F", cp(1250), sys1252, "plain\x7F", Copy, {}},
-        ConvertCase{"cp1250_byte_0x80_converts", "\x80", cp(1250), sys1252, "\x80", Windows,
-                    {"MB 1250", "WC 1252"}},
-        ConvertCase{"cp1250_letters_convert", "\x8A\xE8", cp(1250), sys1252, "\x8A" "c", Windows,
+        ConvertCase{"cp1250_byte_0x80_converts", "\x80", cp(1250), sys1252, "\x80", Windows, {"MB 1250", "WC 1252"}},
+        ConvertCase{"cp1250_letters_convert",
+                    "\x8A\xE8",
+                    cp(1250),
+                    sys1252,
+                    "\x8A"
+                    "c",
+                    Windows,
                     {"MB 1250", "WC 1252"}},  // c with caron: best fit in 1252
         ConvertCase{"already_in_target", "\xE9", sys1252, sys1252, "\xE9", Same, {}},
         ConvertCase{"labelled_none", "\xE9", kNone, sys1252, "\xE9", Same, {}},
@@ -218,23 +221,42 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"utf16_converts", utf16Bytes(u"Ge"), kUTF16, sys1252, "Ge", Windows, {"WC 1252"}},
         ConvertCase{"utf16_family_relabels_a_copy", utf16Bytes(u"Ge"), kUTF16, 0x103, utf16Bytes(u"Ge"), Copy, {}},
         // Every label of code page 1200 holds UTF-16 units, not bytes for Windows to read.
-        ConvertCase{"utf16_label_257_converts", utf16Bytes(u"Ge\u00E9"), 0x101, sys1252, "Ge\xE9", Windows,
-                    {"WC 1252"}},
-        ConvertCase{"utf16_label_259_to_utf8", utf16Bytes(u"\u4E9C"), 0x103, kUTF8, "\xE4\xBA\x9C", Windows,
-                    {"WC 65001"}},
-        ConvertCase{"utf16_label_257_to_utf16_relabels_a_copy", utf16Bytes(u"Ge"), 0x101, kUTF16,
-                    utf16Bytes(u"Ge"), Copy, {}},
-        ConvertCase{"to_utf16_always_converts", "abc", kASCII, kUTF16, utf16Bytes(u"abc"), Windows,
-                    {"MB 20127"}},
+        ConvertCase{
+            "utf16_label_257_converts", utf16Bytes(u"Ge\u00E9"), 0x101, sys1252, "Ge\xE9", Windows, {"WC 1252"}},
+        ConvertCase{
+            "utf16_label_259_to_utf8", utf16Bytes(u"\u4E9C"), 0x103, kUTF8, "\xE4\xBA\x9C", Windows, {"WC 65001"}},
+        ConvertCase{"utf16_label_257_to_utf16_relabels_a_copy",
+                    utf16Bytes(u"Ge"),
+                    0x101,
+                    kUTF16,
+                    utf16Bytes(u"Ge"),
+                    Copy,
+                    {}},
+        ConvertCase{"to_utf16_always_converts", "abc", kASCII, kUTF16, utf16Bytes(u"abc"), Windows, {"MB 20127"}},
         ConvertCase{"cp932_to_utf8", "\x88\x9F", cp(932), kUTF8, "\xE4\xBA\x9C", Windows, {"MB 932", "WC 65001"}},
-        ConvertCase{"eucjp_through_shift_jis", "\xB0\xA1", kEUCJP, kUTF8, "\xE4\xBA\x9C", Windows,
-                    {"MB 932", "WC 65001"}},
-        ConvertCase{"iso2022jp_through_shift_jis", "\x1B$B0!\x1B(B", kISO2022JP, kUTF16, utf16Bytes(u"\u4E9C"),
-                    Windows, {"MB 932"}},
+        ConvertCase{
+            "eucjp_through_shift_jis", "\xB0\xA1", kEUCJP, kUTF8, "\xE4\xBA\x9C", Windows, {"MB 932", "WC 65001"}},
+        ConvertCase{"iso2022jp_through_shift_jis",
+                    "\x1B$B0!\x1B(B",
+                    kISO2022JP,
+                    kUTF16,
+                    utf16Bytes(u"\u4E9C"),
+                    Windows,
+                    {"MB 932"}},
         // Its bytes are all below 0x80, yet it is decoded for every target.
-        ConvertCase{"iso2022jp_to_utf8_decodes", "\x1B$B0!\x1B(B", kISO2022JP, kUTF8, "\xE4\xBA\x9C", Windows,
+        ConvertCase{"iso2022jp_to_utf8_decodes",
+                    "\x1B$B0!\x1B(B",
+                    kISO2022JP,
+                    kUTF8,
+                    "\xE4\xBA\x9C",
+                    Windows,
                     {"MB 932", "WC 65001"}},
-        ConvertCase{"iso2022jp_to_shift_jis_decodes", "A\x1B$B0!", kISO2022JP, cp(932), "A\x88\x9F", Windows,
+        ConvertCase{"iso2022jp_to_shift_jis_decodes",
+                    "A\x1B$B0!",
+                    kISO2022JP,
+                    cp(932),
+                    "A\x88\x9F",
+                    Windows,
                     {"MB 932", "WC 932"}},
         // 7-bit text needs no code page at all; 8-bit text does.
         ConvertCase{"7bit_to_unmapped_relabels", "abc", cp(1250), 0x9999, "abc", Copy, {}},
@@ -278,7 +300,10 @@ TEST_F(ConversionCache, OneRecordToTwoTargetsInARow) {
   const struct {
     uint32_t target;
     std::string text;
-  } steps[] = {{sys1252, "\x8A"}, {kUTF8, "\xC5\xA0"}, {sys1252, "\x8A"}, {kUTF16, utf16Bytes(u"\u0160")},
+  } steps[] = {{sys1252, "\x8A"},
+               {kUTF8, "\xC5\xA0"},
+               {sys1252, "\x8A"},
+               {kUTF16, utf16Bytes(u"\u0160")},
                {kUTF8, "\xC5\xA0"}};
   std::vector<Value> results;
   for (const auto& s : steps) {
@@ -373,8 +398,19 @@ INSTANTIATE_TEST_SUITE_P(
                       WideCase{"none_as_ansi_932", 932, "\x88\x9F", kNone, u"\u4E9C", {"MB 932"}},
                       WideCase{"cp1250", 1252, "\x8A\xE8", cp(1250), u"\u0160\u010D", {"MB 1250"}},
                       WideCase{"shift_jis", 1252, "\x88\x9F\xB1", kShiftJIS, u"\u4E9C\uFF71", {"MB 932"}},
-                      WideCase{"eucjp", 1252, "\xB0\xA1\x8E\xB1" "A", kEUCJP, u"\u4E9C\uFF71A", {"MB 932"}},
-                      WideCase{"iso2022jp", 1252, "\x1B$B0!\x1B(B" "A\x1B(I1", kISO2022JP, u"\u4E9CA\uFF71",
+                      WideCase{"eucjp",
+                               1252,
+                               "\xB0\xA1\x8E\xB1"
+                               "A",
+                               kEUCJP,
+                               u"\u4E9C\uFF71A",
+                               {"MB 932"}},
+                      WideCase{"iso2022jp",
+                               1252,
+                               "\x1B$B0!\x1B(B"
+                               "A\x1B(I1",
+                               kISO2022JP,
+                               u"\u4E9CA\uFF71",
                                {"MB 932"}}),
     [](const ::testing::TestParamInfo<WideCase>& i) { return std::string(i.param.name); });
 
@@ -421,15 +457,17 @@ TEST_P(ToSystemEncoding, ConvertsToTheAnsiCodePage) {
   EXPECT_EQ(out.encoding(), c.encoding == kNone ? kNone : cp(c.acp));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Systems, ToSystemEncoding,
-    ::testing::Values(SystemCase{"utf8_on_1252", 1252, "caf\xC3\xA9", kUTF8, "caf\xE9"},
-                      SystemCase{"utf8_on_932", 932, "\xE4\xBA\x9C", kUTF8, "\x88\x9F"},
-                      SystemCase{"eucjp_on_932", 932, "\xB0\xA1", kEUCJP, "\x88\x9F"},
-                      SystemCase{"utf16_on_932", 932, utf16Bytes(u"\u4E9Ca"), kUTF16, "\x88\x9F" "a"},
-                      SystemCase{"cp1252_on_932", 932, "\xE9", cp(1252), "e"},  // best fit: no e-acute in 932
-                      SystemCase{"none_stays", 932, "\xE9", kNone, "\xE9"}),
-    [](const ::testing::TestParamInfo<SystemCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Systems, ToSystemEncoding,
+                         ::testing::Values(SystemCase{"utf8_on_1252", 1252, "caf\xC3\xA9", kUTF8, "caf\xE9"},
+                                           SystemCase{"utf8_on_932", 932, "\xE4\xBA\x9C", kUTF8, "\x88\x9F"},
+                                           SystemCase{"eucjp_on_932", 932, "\xB0\xA1", kEUCJP, "\x88\x9F"},
+                                           SystemCase{"utf16_on_932", 932, utf16Bytes(u"\u4E9Ca"), kUTF16,
+                                                      "\x88\x9F"
+                                                      "a"},
+                                           SystemCase{"cp1252_on_932", 932, "\xE9", cp(1252),
+                                                      "e"},  // best fit: no e-acute in 932
+                                           SystemCase{"none_stays", 932, "\xE9", kNone, "\xE9"}),
+                         [](const ::testing::TestParamInfo<SystemCase>& i) { return std::string(i.param.name); });
 
 // --- the conversion for drawing ------------------------------------------------
 
@@ -483,25 +521,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DrawingText,
     ::testing::Combine(
         ::testing::Values(1252u, 932u),
-        ::testing::Values(
-            DrawingCase{"ascii", "Hello", kASCII}, DrawingCase{"utf8", "caf\xC3\xA9", kUTF8},
-            DrawingCase{"utf8_7bit", "Geneva", kUTF8},
-            // Every ill-formed byte gives one replacement unit, so the units never outnumber the bytes.
-            DrawingCase{"utf8_ill_formed", "\xC3(\xFF\xE2\x82", kUTF8},
-            DrawingCase{"utf8_surrogate_pair", "\xF0\x9F\x98\x80", kUTF8},
-            DrawingCase{"none_as_ansi", "\xE9\x88\x9F", kNone}, DrawingCase{"cp1250", "\x8A\xE8", cp(1250)},
-            DrawingCase{"cp1250_7bit", "plain", cp(1250)}, DrawingCase{"system_1252", "\xE9", cp(1252)},
-            DrawingCase{"shift_jis", "\x88\x9F\xB1", kShiftJIS},
-            DrawingCase{"eucjp", "\xB0\xA1\x8E\xB1" "A", kEUCJP},
-            DrawingCase{"eucjp_to_nothing", "\x8E", kEUCJP},
-            DrawingCase{"iso2022jp", "\x1B$B0!\x1B(B" "A\x1B(I1", kISO2022JP},
-            DrawingCase{"iso2022jp_7bit", "abc", kISO2022JP}, DrawingCase{"utf16", utf16Bytes(u"Ge"), kUTF16},
-            DrawingCase{"utf16_odd_length", std::string("G\0e", 3), kUTF16}, DrawingCase{"utf16_label_257", utf16Bytes(u"G\u00E9"), 0x101},
-            DrawingCase{"unmapped", "zz", 0x9999}, DrawingCase{"rejected_code_page", "\xE9", cp(4660)},
-            // Beyond the buffers on the stack.
-            DrawingCase{"utf8_long", repeated("\xC3\xA9", 300), kUTF8},
-            DrawingCase{"cp1250_long", repeated("\x8A", 600), cp(1250)},
-            DrawingCase{"eucjp_long", repeated("\xB0\xA1", 200), kEUCJP})),
+        ::testing::Values(DrawingCase{"ascii", "Hello", kASCII}, DrawingCase{"utf8", "caf\xC3\xA9", kUTF8},
+                          DrawingCase{"utf8_7bit", "Geneva", kUTF8},
+                          // Every ill-formed byte gives one replacement unit, so the units never outnumber the bytes.
+                          DrawingCase{"utf8_ill_formed", "\xC3(\xFF\xE2\x82", kUTF8},
+                          DrawingCase{"utf8_surrogate_pair", "\xF0\x9F\x98\x80", kUTF8},
+                          DrawingCase{"none_as_ansi", "\xE9\x88\x9F", kNone},
+                          DrawingCase{"cp1250", "\x8A\xE8", cp(1250)}, DrawingCase{"cp1250_7bit", "plain", cp(1250)},
+                          DrawingCase{"system_1252", "\xE9", cp(1252)},
+                          DrawingCase{"shift_jis", "\x88\x9F\xB1", kShiftJIS},
+                          DrawingCase{"eucjp",
+                                      "\xB0\xA1\x8E\xB1"
+                                      "A",
+                                      kEUCJP},
+                          DrawingCase{"eucjp_to_nothing", "\x8E", kEUCJP},
+                          DrawingCase{"iso2022jp",
+                                      "\x1B$B0!\x1B(B"
+                                      "A\x1B(I1",
+                                      kISO2022JP},
+                          DrawingCase{"iso2022jp_7bit", "abc", kISO2022JP},
+                          DrawingCase{"utf16", utf16Bytes(u"Ge"), kUTF16},
+                          DrawingCase{"utf16_odd_length", std::string("G\0e", 3), kUTF16},
+                          DrawingCase{"utf16_label_257", utf16Bytes(u"G\u00E9"), 0x101},
+                          DrawingCase{"unmapped", "zz", 0x9999}, DrawingCase{"rejected_code_page", "\xE9", cp(4660)},
+                          // Beyond the buffers on the stack.
+                          DrawingCase{"utf8_long", repeated("\xC3\xA9", 300), kUTF8},
+                          DrawingCase{"cp1250_long", repeated("\x8A", 600), cp(1250)},
+                          DrawingCase{"eucjp_long", repeated("\xB0\xA1", 200), kEUCJP})),
     [](const ::testing::TestParamInfo<std::tuple<UINT, DrawingCase>>& i) {
       return std::string(std::get<1>(i.param).name) + "_on_" + std::to_string(std::get<0>(i.param));
     });

@@ -115,9 +115,7 @@ TEST_F(StringValue, SelfAssignmentKeepsTheRecordAndItsCount) {
 // The new text may come from the value's own record, its only reference: the
 // copy is made before that record is given back.
 TEST_F(StringValue, AssignBytesFromItsOwnText) {
-  const struct {
-    uint32_t offset, length;
-  } cases[] = {{2, 8}, {7, 5}, {0, 12}, {1, 11}, {150, 150}};
+  const struct { uint32_t offset, length; } cases[] = {{2, 8}, {7, 5}, {0, 12}, {1, 11}, {150, 150}};
   std::string text(300, '\0');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i % 26);
   for (const auto& c : cases) {

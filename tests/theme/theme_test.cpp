@@ -8,12 +8,26 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const char* const entryNames[20] = {
-    "OpenThemeData", "CloseThemeData", "GetThemeSysColor", "GetThemeSysColorBrush", "GetThemeColor",
-    "IsAppThemed", "IsThemeActive", "IsThemePartDefined", "DrawThemeBackground", "GetCurrentThemeName",
-    "GetThemeMetric", "GetThemePartSize", "GetThemeSysSize", "SetThemeAppProperties", "GetThemeRect",
-    "DrawThemeText", "DrawThemeParentBackground", "DrawThemeBorder", "GetThemeBackgroundContentRect",
-    "IsThemeBackgroundPartiallyTransparent"};
+const char* const entryNames[20] = {"OpenThemeData",
+                                    "CloseThemeData",
+                                    "GetThemeSysColor",
+                                    "GetThemeSysColorBrush",
+                                    "GetThemeColor",
+                                    "IsAppThemed",
+                                    "IsThemeActive",
+                                    "IsThemePartDefined",
+                                    "DrawThemeBackground",
+                                    "GetCurrentThemeName",
+                                    "GetThemeMetric",
+                                    "GetThemePartSize",
+                                    "GetThemeSysSize",
+                                    "SetThemeAppProperties",
+                                    "GetThemeRect",
+                                    "DrawThemeText",
+                                    "DrawThemeParentBackground",
+                                    "DrawThemeBorder",
+                                    "GetThemeBackgroundContentRect",
+                                    "IsThemeBackgroundPartiallyTransparent"};
 
 struct Theme {
   Host& h;
@@ -158,14 +172,12 @@ TEST_P(LoadBalance, EveryGoodLoadIsReleasedOnce) {
   EXPECT_EQ(trace().count("FreeLibrary"), (size_t)c.loads) << "nothing else is freed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, LoadBalance,
-                         ::testing::Values(BalanceCase{"failed_then_good", "FLRR", 1},
-                                           BalanceCase{"good_then_failed", "LFRR", 1},
-                                           BalanceCase{"release_without_a_load", "R", 0},
-                                           BalanceCase{"second_release", "LRR", 1},
-                                           BalanceCase{"failed_only", "FR", 0},
-                                           BalanceCase{"interleaved", "LLFRLRRRR", 3}),
-                         [](const ::testing::TestParamInfo<BalanceCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, LoadBalance,
+    ::testing::Values(BalanceCase{"failed_then_good", "FLRR", 1}, BalanceCase{"good_then_failed", "LFRR", 1},
+                      BalanceCase{"release_without_a_load", "R", 0}, BalanceCase{"second_release", "LRR", 1},
+                      BalanceCase{"failed_only", "FR", 0}, BalanceCase{"interleaved", "LLFRLRRRR", 3}),
+    [](const ::testing::TestParamInfo<BalanceCase>& i) { return std::string(i.param.name); });
 
 // A library that failed to load for one instance and loaded for another stays
 // loaded until both are gone.
@@ -255,28 +267,28 @@ TEST_P(MissingEntryTest, OnlyThatWrapperFallsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, MissingEntryTest,
-    ::testing::Values(
-        MissingEntry{"OpenThemeData", [](Theme& t, HDC) { return t.open(L"Spin") == nullptr; }},
-        MissingEntry{"CloseThemeData",
-                     [](Theme& t, HDC) {
-                       ThemeHandle h = t.open(L"Spin");
-                       bool ok = h && t.close(h) == 1 && t.h.calls().count("CloseThemeData") == 0;
-                       // Give the handle back through the real library so nothing is left open.
-                       t.h.calls().openThemeHandles.erase(h);
-                       return ok;
-                     }},
-        MissingEntry{"IsThemeActive", [](Theme& t, HDC) { return t.active() == 0; }},
-        MissingEntry{"DrawThemeBackground",
-                     [](Theme& t, HDC dc) {
-                       ThemeHandle h = t.open(L"Spin");
-                       bool ok = t.draw(h, dc) == 1 && t.h.calls().count("DrawThemeBackground") == 0;
-                       t.close(h);
-                       return ok;
-                     }},
-        MissingEntry{"DrawThemeParentBackground",
-                     [](Theme& t, HDC dc) {
-                       return t.drawParent(dc) == 1 && t.h.calls().count("DrawThemeParentBackground") == 0;
-                     }}),
+    ::testing::Values(MissingEntry{"OpenThemeData", [](Theme& t, HDC) { return t.open(L"Spin") == nullptr; }},
+                      MissingEntry{"CloseThemeData",
+                                   [](Theme& t, HDC) {
+                                     ThemeHandle h = t.open(L"Spin");
+                                     bool ok = h && t.close(h) == 1 && t.h.calls().count("CloseThemeData") == 0;
+                                     // Give the handle back through the real library so nothing is left open.
+                                     t.h.calls().openThemeHandles.erase(h);
+                                     return ok;
+                                   }},
+                      MissingEntry{"IsThemeActive", [](Theme& t, HDC) { return t.active() == 0; }},
+                      MissingEntry{"DrawThemeBackground",
+                                   [](Theme& t, HDC dc) {
+                                     ThemeHandle h = t.open(L"Spin");
+                                     bool ok = t.draw(h, dc) == 1 && t.h.calls().count("DrawThemeBackground") == 0;
+                                     t.close(h);
+                                     return ok;
+                                   }},
+                      MissingEntry{"DrawThemeParentBackground",
+                                   [](Theme& t, HDC dc) {
+                                     return t.drawParent(dc) == 1 &&
+                                            t.h.calls().count("DrawThemeParentBackground") == 0;
+                                   }}),
     [](const ::testing::TestParamInfo<MissingEntry>& i) { return std::string(i.param.name); });
 
 TEST_F(ThemeTest, ThemeOffReadsAsInactive) {

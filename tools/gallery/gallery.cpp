@@ -60,8 +60,8 @@ std::string slug(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = text[i];
-    const bool minus = c == '-' && i + 1 < text.size() && isdigit((unsigned char)text[i + 1]) &&
-                       (i == 0 || text[i - 1] == ' ');
+    const bool minus =
+        c == '-' && i + 1 < text.size() && isdigit((unsigned char)text[i + 1]) && (i == 0 || text[i - 1] == ' ');
     if (minus) {
       if (!out.empty() && out.back() != '-') out += '-';
       out += "minus-";

@@ -72,7 +72,7 @@ bool writePng(const std::string& path, const Picture& picture);
 
 }  // namespace gallery
 
-#define GALLERY_SECTION(name, order) \
-  static void gallerySection_##name(gallery::Sheet&); \
+#define GALLERY_SECTION(name, order)                                                     \
+  static void gallerySection_##name(gallery::Sheet&);                                    \
   static gallery::Register galleryRegister_##name(#name, order, &gallerySection_##name); \
   static void gallerySection_##name(gallery::Sheet& sheet)

@@ -54,9 +54,8 @@ GALLERY_SECTION(bevel, 5) {
   }
 
   for (int bevel : {0, 4}) {
-    sheet.heading(std::string("States, Bevel ") + std::to_string(bevel),
-                  "bevelbutton-bevel" + std::to_string(bevel));
-    std::vector<Look> states = {{"at rest"}, {"on (Value)"}, {"pressed"}, {"on and pressed"},
+    sheet.heading(std::string("States, Bevel ") + std::to_string(bevel), "bevelbutton-bevel" + std::to_string(bevel));
+    std::vector<Look> states = {{"at rest"}, {"on (Value)"}, {"pressed"},     {"on and pressed"},
                                 {"focused"}, {"disabled"},   {"disabled, on"}};
     states[1].value = states[3].value = states[6].value = true;
     states[2].pressed = states[3].pressed = true;
@@ -107,13 +106,14 @@ GALLERY_SECTION(bevel, 5) {
 
   sheet.heading("CaptionPlacement 0 to 5 around an icon (IconAlign 1, CaptionDelta 3)",
                 "bevelbutton-captionplacement");
-  const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it", "3: left of it",
-                              "4: below it", "5: above it"};
+  const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it",
+                              "3: left of it",    "4: below it",      "5: above it"};
   for (int placement = 0; placement < 6; ++placement) {
     const bool tall = placement >= 4;
     const int width = tall ? 64 : 84, height = tall ? 52 : 30;
     sheet.cell(placements[placement], width, height, [&](standin::Host& h, int left, int top) {
-      standin::Control& c = button(h, left, top, width, height, Look{"", 1, false, false, true, false, false, 0, "Open"});
+      standin::Control& c =
+          button(h, left, top, width, height, Look{"", 1, false, false, true, false, false, 0, "Open"});
       h.setHandle(c, "Icon", h.picture(16, 16, folder));
       h.setInt(c, "IconAlign", 1);
       h.setInt(c, "CaptionPlacement", placement);

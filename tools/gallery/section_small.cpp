@@ -17,14 +17,12 @@ void focus(Host& h, Control& c) {
 
 GALLERY_SECTION(small, 40) {
   sheet.heading("Separator", "separator");
-  sheet.cell("horizontal 64x4", 64, 4, [](standin::Host& h, int left, int top) {
-    h.paint(h.place("Separator", left, top, 64, 4));
-  });
-  sheet.cell("vertical 4x40", 4, 40, [](standin::Host& h, int left, int top) {
-    h.paint(h.place("Separator", left, top, 4, 40));
-  });
+  sheet.cell("horizontal 64x4", 64, 4,
+             [](standin::Host& h, int left, int top) { h.paint(h.place("Separator", left, top, 64, 4)); });
+  sheet.cell("vertical 4x40", 4, 40,
+             [](standin::Host& h, int left, int top) { h.paint(h.place("Separator", left, top, 4, 40)); });
 
-  const char* const facings[8] = {"0 right", "1 left", "2 up", "3 down",
+  const char* const facings[8] = {"0 right",       "1 left",       "2 up",       "3 down",
                                   "4 small right", "5 small left", "6 small up", "7 small down"};
   for (bool enabled : {true, false}) {
     sheet.heading(enabled ? "PopupArrow, enabled" : "PopupArrow, disabled",

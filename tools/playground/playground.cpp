@@ -30,8 +30,8 @@
 namespace {
 
 using standin::Control;
-using standin::Host;
 using standin::format;
+using standin::Host;
 
 constexpr int canvasWidth = designer::windowWidth, canvasHeight = designer::windowHeight;
 constexpr int logLineHeight = 14;
@@ -130,7 +130,7 @@ class Playground : public designer::Stage {
   size_t logged_ = 0;                    // host log entries shown so far
   Control* tracking_ = nullptr;          // the control that took the press
   Control* hot_ = nullptr;               // the control under the mouse
-  bool visibilityChanged_ = false;  // a control that shows another acted
+  bool visibilityChanged_ = false;       // a control that shows another acted
   bool numbersChanged_ = false;
   int depth_ = 0;
   bool rebuilding_ = false;
@@ -144,7 +144,7 @@ Playground* playground = nullptr;
 
 LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return playground && playground->started() ? playground->frameMessage(hwnd, msg, wp, lp)
-                                            : DefWindowProcW(hwnd, msg, wp, lp);
+                                             : DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -153,8 +153,7 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return playground->controlMessage(*c, hwnd, msg, wp, lp);
 }
 
-Playground::Playground(const char* logPath, const std::string& formPath, bool design,
-                       const std::string& selection) {
+Playground::Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection) {
   playground = this;
   if (logPath) file_ = fopen(logPath, "w");
   // The real clock, the real keyboard; no call trace kept.
@@ -185,9 +184,8 @@ Playground::Playground(const char* logPath, const std::string& formPath, bool de
   AdjustWindowRectEx(&r, GetWindowLongW(frame_, GWL_STYLE), FALSE, 0);
   SetWindowPos(frame_, nullptr, 20, 20, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
 
-  styleBox_ =
-      CreateWindowExW(0, L"BUTTON", L"&Visual style", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 12, 6, 120, 20,
-                      frame_, (HMENU)(INT_PTR)styleBoxId, GetModuleHandleW(nullptr), nullptr);
+  styleBox_ = CreateWindowExW(0, L"BUTTON", L"&Visual style", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 12, 6, 120, 20,
+                              frame_, (HMENU)(INT_PTR)styleBoxId, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(styleBox_, WM_SETFONT, (WPARAM)font_, FALSE);
   SendMessageW(styleBox_, BM_SETCHECK, BST_CHECKED, 0);
   host_.inRuntime = true;
@@ -217,8 +215,7 @@ Playground::~Playground() {
     fprintf(stderr, "playground: %s\n", p.c_str());
     fileLine("violation " + p);
   }
-  fileLine(problems.empty() ? "shutdown clean"
-                            : format("shutdown with %d violation(s)", (int)problems.size()));
+  fileLine(problems.empty() ? "shutdown clean" : format("shutdown with %d violation(s)", (int)problems.size()));
   if (file_) fclose(file_);
   DeleteObject(backgroundBrush_);
   DeleteObject(font_);
@@ -527,8 +524,8 @@ void Playground::writeLayout() {
   fileLine(format("place StyleBox BUTTON %ld %ld %ld %ld", box.left, box.top, box.right, box.bottom));
   for (const Placed& p : placed_) {
     const Rect& b = p.control->bounds;
-    fileLine(format("place %s %s %d %d %d %d", p.name.c_str(), p.control->className.c_str(), b.left, b.top,
-                    b.right, b.bottom));
+    fileLine(format("place %s %s %d %d %d %d", p.name.c_str(), p.control->className.c_str(), b.left, b.top, b.right,
+                    b.bottom));
   }
   designer_->writeLayout();
 }
@@ -561,8 +558,8 @@ void Playground::moveFocus(int direction) {
   int at = -1;
   for (size_t i = 0; i < ring.size(); ++i)
     if (ring[i] == current) at = (int)i;
-  int next = at < 0 ? (direction > 0 ? 0 : (int)ring.size() - 1)
-                    : (at + direction + (int)ring.size()) % (int)ring.size();
+  int next =
+      at < 0 ? (direction > 0 ? 0 : (int)ring.size() - 1) : (at + direction + (int)ring.size()) % (int)ring.size();
   SetFocus(ring[next]->hwnd);
 }
 
@@ -685,8 +682,8 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT Playground::controlMessage(Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Control* cp = &c;
   // In design mode the mouse goes to the designer, in the window's coordinates.
-  if (designer_->designing() && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE ||
-                                 msg == WM_LBUTTONDBLCLK)) {
+  if (designer_->designing() &&
+      (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE || msg == WM_LBUTTONDBLCLK)) {
     designer_->mouse(msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg, windowPoint(c, lp));
     return 0;
   }
@@ -808,8 +805,7 @@ void Playground::idle() {
     ScreenToClient(frame_, &p);
     Control* c = tracking_;
     MSG up;
-    if (GetAsyncKeyState(VK_LBUTTON) < 0 ||
-        PeekMessageW(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
+    if (GetAsyncKeyState(VK_LBUTTON) < 0 || PeekMessageW(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
       slot([&] { host_.mouseDrag(*c, p.x, p.y); });
     } else {
       // The release went elsewhere (a modal loop took it): the press ends here.
