@@ -197,32 +197,72 @@ struct Pass {
 
 HANDLE toolbarTheme = nullptr, spinTheme = nullptr;
 
+// A bevel button at its default size, and Windows' push button at the same.
 void placeBevel(Stage& st, const std::string& key, int bevel) {
-  st.place(key, "BevelButton", 60, 22, [bevel](Host& h, Control& c) {
-    h.setHandle(c, "Caption", h.string("OK"));
-    h.setInt(c, "Bevel", bevel);
-  });
+  const ControlDefinition* r = st.host.record("BevelButton");
+  st.place(key, "BevelButton", r ? (int)r->defaultWidth : 0, r ? (int)r->defaultHeight : 0,
+           [bevel](Host& h, Control& c) {
+             h.setHandle(c, "Caption", h.string(okText));
+             h.setInt(c, "Bevel", bevel);
+           });
+}
+
+void placePushButton(Stage& st, const std::string& besideKey) {
+  const Placed& bevel = st.subject(besideKey);
+  st.native("push button", L"Button", L"OK", BS_PUSHBUTTON, bevel.width, bevel.height);
 }
 
 BareBevel bareBevelOf(const Placed& p, int bevel, bool themed) {
   return BareBevel{bevel, themed, toolbarTheme, p.control->hwnd, okText, 2};
 }
 
-void placeSmall(Stage& st) {
-  st.place("Separator", "Separator", 64, 4);
-  st.place("Placard", "Placard", 64, 64);
-  st.place("PopupArrow", "PopupArrow", 10, 10);
+// A class placed at its record's default size, keyed by its name.
+void placeAtDefaultSize(Stage& st, const std::string& cls,
+                        const std::function<void(Host&, Control&)>& stored = nullptr) {
+  const ControlDefinition* r = st.host.record(cls);
+  if (!r) {
+    st.problems.push_back("no class " + cls);
+    return;
+  }
+  st.place(cls, cls, (int)r->defaultWidth, (int)r->defaultHeight, stored);
+}
+
+// Every registered class at its default size. What a subject holds beyond its
+// defaults: the bevel button a caption, the image well a picture.
+void placeEveryClass(Stage& st) {
   HostPicture picture = st.host.picture(12, 9, RGB(200, 40, 40));
-  st.place("ImageWell", "ImageWell", 32, 32, [picture](Host& h, Control& c) { h.setHandle(c, "Image", picture); });
-  st.place("DisclosureTriangle", "DisclosureTriangle", 18, 18);
-  st.place("ChasingArrows", "ChasingArrows", 16, 16);
-  st.place("ProgressWheel", "ProgressWheel", 16, 16);
+  for (const ControlDefinition* r : st.host.registered) {
+    const std::string cls = r->className;
+    std::function<void(Host&, Control&)> stored;
+    if (cls == "BevelButton") stored = [](Host& h, Control& c) { h.setHandle(c, "Caption", h.string(okText)); };
+    if (cls == "ImageWell") stored = [picture](Host& h, Control& c) { h.setHandle(c, "Image", picture); };
+    placeAtDefaultSize(st, cls, stored);
+  }
+}
+
+// Windows' up-down control at the steppers' size.
+void placeUpDown(Stage& st) {
+  const Placed& arrows = st.subject("LittleArrows");
+  st.native("up-down", UPDOWN_CLASSW, L"", UDS_ARROWKEYS, arrows.width, arrows.height);
 }
 
 void placeArrows(Stage& st) {
-  st.place("LittleArrows", "LittleArrows", 13, 23);
-  st.place("UpDownArrows", "UpDownArrows", 13, 23);
-  st.native("up-down", UPDOWN_CLASSW, L"", UDS_ARROWKEYS, 13, 23);
+  placeAtDefaultSize(st, "LittleArrows");
+  placeAtDefaultSize(st, "UpDownArrows");
+  placeUpDown(st);
+}
+
+// The names of the registered classes, in the order of registration, read
+// from a host of their own before any stage is set up.
+const std::vector<std::string>& registeredClasses() {
+  static std::vector<std::string> names;
+  if (names.empty()) {
+    Host h;
+    h.start();
+    for (const ControlDefinition* r : h.registered) names.push_back(r->className);
+    h.shutdown();
+  }
+  return names;
 }
 
 BareWell wellOf(const Placed& p) {
@@ -261,7 +301,8 @@ const std::vector<BarePeer>& barePeers() {
   return list;
 }
 
-void registerAll() {
+// Each bare peer, drawing over the subject it stands beside.
+void registerBarePeers() {
   for (const BarePeer& b : barePeers()) {
     const std::string key = b.key;
     auto draw = b.draw;
@@ -270,16 +311,20 @@ void registerAll() {
       return [p, draw] { draw(*p); };
     });
   }
-  // Classic pass.
+}
+
+// The classic redraws: the bevel button in two bevels beside the push button,
+// every registered class at its default size, the up-down control.
+void registerClassicRedraws() {
   for (auto [name, key] :
        {std::pair{"classic/BevelButton Bevel 0", "bevel0"}, std::pair{"classic/BevelButton Bevel 2", "bevel2"}})
     addPaint(name, key);
   addNative("classic/comctl32 push button", "push button");
-  for (const char* cls : {"Separator", "Placard", "PopupArrow", "ImageWell", "DisclosureTriangle", "LittleArrows",
-                          "UpDownArrows", "ChasingArrows", "ProgressWheel"})
-    addPaint(std::string("classic/") + cls, cls);
+  for (const std::string& cls : registeredClasses()) addPaint("classic/" + cls, cls);
   addNative("classic/comctl32 up-down", "up-down");
+}
 
+void registerHostServices() {
   // The host services one Bevel 0 redraw asks for, alone: the stand-in
   // host's share of the redraw's time beyond its bare calls.
   add("classic/host services of a Bevel 0 redraw", []() -> Action {
@@ -304,7 +349,9 @@ void registerAll() {
       benchmark::DoNotOptimize(charset());
     };
   });
+}
 
+void registerIdleStep() {
   // The idle step draws one frame into the control's own graphics context,
   // which the host lends for it: the peer takes its context the same way.
   add("classic/ChasingArrows idle step", []() -> Action {
@@ -332,8 +379,9 @@ void registerAll() {
     auto frame = std::make_shared<unsigned>(0);
     return [=] { bareBusyFrame(p->dc(), boundsOf(*p), ++*frame % 8); };
   });
+}
 
-  // Themed pass.
+void registerThemedRedraws() {
   addPaint("themed/BevelButton Bevel 4", "bevel4");
   addNative("themed/comctl32 push button", "push button");
   // The two theme calls of a themed redraw at rest, alone.
@@ -352,7 +400,9 @@ void registerAll() {
   addPaint("themed/LittleArrows", "LittleArrows");
   addPaint("themed/UpDownArrows", "UpDownArrows");
   addNative("themed/comctl32 up-down", "up-down");
+}
 
+void registerTextConversions() {
   // Text pass: the caption's conversion as a redraw makes it, from the host
   // string's bytes to UTF-16 units in buffers on the stack, and the
   // conversion of a string value kept between calls, against one conversion
@@ -379,20 +429,29 @@ void registerAll() {
   });
 }
 
+void registerAll() {
+  registerBarePeers();
+  registerClassicRedraws();
+  registerHostServices();
+  registerIdleStep();
+  registerThemedRedraws();
+  registerTextConversions();
+}
+
 const std::vector<Pass>& passes() {
   static const std::vector<Pass> list = {
       {"classic/", Look::Classic,
        [](Stage& st) {
          placeBevel(st, "bevel0", 0);
          placeBevel(st, "bevel2", 2);
-         st.native("push button", L"Button", L"OK", BS_PUSHBUTTON, 60, 22);
-         placeSmall(st);
-         placeArrows(st);
+         placePushButton(st, "bevel0");
+         placeEveryClass(st);
+         placeUpDown(st);
        }},
       {"themed/", Look::Themed,
        [](Stage& st) {
          placeBevel(st, "bevel4", 4);
-         st.native("push button", L"Button", L"OK", BS_PUSHBUTTON, 60, 22);
+         placePushButton(st, "bevel4");
          placeArrows(st);
          toolbarTheme = OpenThemeData(nullptr, L"Toolbar");
          spinTheme = OpenThemeData(nullptr, L"Spin");
@@ -471,7 +530,9 @@ std::vector<uint32_t> pictureOf(const Placed& p, const std::function<void()>& dr
 
 // --- counting pass: calls per redraw --------------------------------------------
 
-const std::set<std::string>& namedCalls(const std::string& cls) {
+// The calls each class's bare peer names; a class that shares another's
+// behaviour table (the second of a pair) shares its names.
+const std::set<std::string>& namedCalls(const Host& h, const ControlDefinition& record) {
   static const std::map<std::string, std::set<std::string>> named = {
       {"BevelButton",
        {"SetRect",
@@ -514,7 +575,6 @@ const std::set<std::string>& namedCalls(const std::string& cls) {
         "IsValidCodePage"}},
       {"Separator", {"GetSysColor", "CreatePen", "SelectObject", "MoveToEx", "LineTo", "DeleteObject"}},
       {"ChasingArrows", {"SetPixelV"}},
-      {"ProgressWheel", {"SetPixelV"}},
       {"PopupArrow", {"GetStockObject", "SelectObject", "Polygon"}},
       {"DisclosureTriangle",
        {"GetSysColor", "CreateSolidBrush", "CreatePen", "SelectObject", "DeleteObject", "Polygon", "MoveToEx",
@@ -531,8 +591,13 @@ const std::set<std::string>& namedCalls(const std::string& cls) {
         "FrameRect", "FillRect", "MoveToEx", "LineTo", "DeleteObject"}},
   };
   static const std::set<std::string> none;
-  std::string c = cls == "UpDownArrows" ? "LittleArrows" : cls;
-  auto it = named.find(c);
+  std::string cls = record.className;
+  for (const ControlDefinition* r : h.registered)
+    if (r->behaviour == record.behaviour) {
+      cls = r->className;
+      break;
+    }
+  auto it = named.find(cls);
   return it == named.end() ? none : it->second;
 }
 
@@ -552,7 +617,7 @@ void countCalls(Stage& st, const std::string& prefix, Results& r) {
                    {"calloc", t.callocCalls - callocs},
                    {"realloc", t.reallocCalls - reallocs},
                    {"free", t.freeCalls - frees}};
-    const std::set<std::string>& named = namedCalls(p.control->className);
+    const std::set<std::string>& named = namedCalls(st.host, *p.control->record);
     for (const interpose::Call& call : st.host.calls().trace) {
       ++c.windowsCalls[call.name];
       if (!named.count(call.name) && std::find(c.unnamed.begin(), c.unnamed.end(), call.name) == c.unnamed.end())
@@ -687,11 +752,8 @@ void readTrips(const std::string& folder, Results& r) {
   fclose(f);
 }
 
-int run(const std::string& folder, int argc, char** argv) {
-  Results results;
-  // scripts/bench reads the machine's load average as the run starts.
-  if (const char* load = getenv("BEVELKIT_LOAD_AVERAGE")) results.loadAverage = load;
-  registerAll();
+// Every comparison as a benchmark, and its bare calls against the same peer.
+void registerPairs() {
   auto registerPair = [](const std::string& name, const std::string& subject, const std::string& peer) {
     benchmark::RegisterBenchmark(name.c_str(), [subject, peer](benchmark::State& s) {
       runPair(s, subject, peer);
@@ -701,71 +763,84 @@ int run(const std::string& folder, int argc, char** argv) {
     registerPair(pairName(c), c.subject, c.peer);
     if (!c.bare.empty()) registerPair(barePairName(c), c.bare, c.peer);
   }
-  benchmark::Initialize(&argc, argv);
-  Collector collector;
+}
 
-  for (const Pass& pass : passes()) {
-    {
-      // Counting first: calls per redraw, and whether a subject draws at all.
-      if (pass.look != Look::Text) {
-        Stage counting(pass.look, Purpose::Count);
-        pass.setUp(counting);
-        countCalls(counting, pass.prefix, results);
-        if (!counting.problems.empty())
-          results.notes.push_back(std::string(pass.prefix) + " counting host reported problems");
-      }
-    }
-    Stage st(pass.look, pass.look == Look::Text ? Purpose::Text : Purpose::Measure);
-    pass.setUp(st);
-    st.ready();
-    // The peers draw as the pass says: with the visual style (which only
-    // comctl32 version 6 gives them) or classic.
-    for (auto& kv : st.natives) {
-      const bool themed = GetWindowTheme(kv.second.hwnd) != nullptr;
-      if (themed != (pass.look == Look::Themed))
-        results.notes.push_back(pass.prefix + kv.first + (themed ? " draws themed" : " draws without a theme"));
-    }
-    // Pictures: every bare peer of the pass against its control.
-    std::map<std::string, int> same;
-    for (const BarePeer& b : barePeers()) {
-      if (std::string(b.name).rfind(pass.prefix, 0) != 0) continue;
-      const Placed& p = st.subject(b.key);
-      std::vector<uint32_t> control = pictureOf(p, [&] { p.paint(); });
-      std::vector<uint32_t> bare = pictureOf(p, [&] { b.draw(p); });
-      same[b.name] = control == bare;
-    }
-    benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + pass.prefix);
-    for (auto& kv : same)
-      results.notes.push_back(kv.first +
-                              (kv.second ? ": same picture as its control" : ": picture differs from its control"));
-    // Comparisons of this pass get their picture checks and pending marks.
-    for (Comparison c : comparisons()) {
-      if (c.subject.rfind(pass.prefix, 0) != 0) continue;
-      auto s = same.find(c.peer);
-      if (s != same.end()) c.samePicture = s->second;
-      results.comparisons.push_back(c);
-    }
-    // A subject whose redraw makes no Windows call draws nothing yet; one
-    // whose redraw calls the heap fails its lines.
-    for (Comparison& c : results.comparisons)
-      for (const CallCount& cc : results.calls) {
-        if (cc.subject != c.key) continue;
-        if (windowsCallTotal(cc) == 0) c.pending = true;
-        if (cc.heap() > 0) c.allocates = true;
-      }
-    if (pass.look == Look::Themed) {
-      CloseThemeData(toolbarTheme);
-      CloseThemeData(spinTheme);
-    }
+// Calls per redraw, and whether a subject draws at all, on a counting stage.
+void countPass(const Pass& pass, Results& results) {
+  if (pass.look == Look::Text) return;
+  Stage counting(pass.look, Purpose::Count);
+  pass.setUp(counting);
+  countCalls(counting, pass.prefix, results);
+  if (!counting.problems.empty())
+    results.notes.push_back(std::string(pass.prefix) + " counting host reported problems");
+}
+
+// The peers draw as the pass says: with the visual style (which only comctl32
+// version 6 gives them) or classic.
+void checkPeerLooks(const Pass& pass, const Stage& st, Results& results) {
+  for (auto& kv : st.natives) {
+    const bool themed = GetWindowTheme(kv.second.hwnd) != nullptr;
+    if (themed != (pass.look == Look::Themed))
+      results.notes.push_back(pass.prefix + kv.first + (themed ? " draws themed" : " draws without a theme"));
   }
+}
 
-  readLoadFigures(folder, results);
-  readTrips(folder, results);
-  results.comparisons.push_back({"plugin load and registration vs comctl32 load", "",
-                                 "load/LoadLibrary + QIXOPluginMain", "load/LoadLibrary comctl32", 0,
-                                 "FreeLibrary included in both"});
-  results.dllBytes = fileSize(exeFolder() + "\\..\\bevelkit.dll");
+// Whether every bare peer of the pass draws its control's picture, by name.
+std::map<std::string, int> comparePictures(const Pass& pass, Stage& st) {
+  std::map<std::string, int> same;
+  for (const BarePeer& b : barePeers()) {
+    if (std::string(b.name).rfind(pass.prefix, 0) != 0) continue;
+    const Placed& p = st.subject(b.key);
+    std::vector<uint32_t> control = pictureOf(p, [&] { p.paint(); });
+    std::vector<uint32_t> bare = pictureOf(p, [&] { b.draw(p); });
+    same[b.name] = control == bare;
+  }
+  return same;
+}
 
+// The pass's comparisons with their picture checks; a subject whose redraw
+// makes no Windows call draws nothing yet, one whose redraw calls the heap
+// fails its lines.
+void collectComparisons(const Pass& pass, const std::map<std::string, int>& same, Results& results) {
+  for (auto& kv : same)
+    results.notes.push_back(kv.first +
+                            (kv.second ? ": same picture as its control" : ": picture differs from its control"));
+  for (Comparison c : comparisons()) {
+    if (c.subject.rfind(pass.prefix, 0) != 0) continue;
+    auto s = same.find(c.peer);
+    if (s != same.end()) c.samePicture = s->second;
+    results.comparisons.push_back(c);
+  }
+  for (Comparison& c : results.comparisons)
+    for (const CallCount& cc : results.calls) {
+      if (cc.subject != c.key) continue;
+      if (windowsCallTotal(cc) == 0) c.pending = true;
+      if (cc.heap() > 0) c.allocates = true;
+    }
+}
+
+void closeThemes(const Pass& pass) {
+  if (pass.look != Look::Themed) return;
+  CloseThemeData(toolbarTheme);
+  CloseThemeData(spinTheme);
+}
+
+// One pass: counted, then measured on a stage of its own.
+void measurePass(const Pass& pass, Collector& collector, Results& results) {
+  countPass(pass, results);
+  Stage st(pass.look, pass.look == Look::Text ? Purpose::Text : Purpose::Measure);
+  pass.setUp(st);
+  st.ready();
+  checkPeerLooks(pass, st, results);
+  const std::map<std::string, int> same = comparePictures(pass, st);
+  benchmark::RunSpecifiedBenchmarks(&collector, std::string("^") + pass.prefix);
+  collectComparisons(pass, same, results);
+  closeThemes(pass);
+}
+
+// Each comparison's ratio: from its pair's run, or for the load figures from
+// their own program's timings.
+void fillRatios(const Collector& collector, Results& results) {
   for (Comparison& c : results.comparisons) {
     auto pair = collector.pairs.find(pairName(c));
     if (pair != collector.pairs.end() && pair->second.ratio > 0) {
@@ -780,7 +855,6 @@ int run(const std::string& folder, int argc, char** argv) {
       if (!c.bare.empty() && bare != collector.pairs.end()) c.bareRatio = bare->second.ratio;
       continue;
     }
-    // The load figures come from their own program, each on its own.
     auto s = results.timings.find(c.subject), p = results.timings.find(c.peer);
     if (s == results.timings.end() || p == results.timings.end() || p->second.ns <= 0) continue;
     c.subjectNs = s->second.ns;
@@ -789,6 +863,26 @@ int run(const std::string& folder, int argc, char** argv) {
     c.spread = std::max(s->second.spread, p->second.spread);
     c.measured = true;
   }
+}
+
+int run(const std::string& folder, int argc, char** argv) {
+  Results results;
+  // scripts/bench reads the machine's load average as the run starts.
+  if (const char* load = getenv("BEVELKIT_LOAD_AVERAGE")) results.loadAverage = load;
+  registerAll();
+  registerPairs();
+  benchmark::Initialize(&argc, argv);
+  Collector collector;
+  for (const Pass& pass : passes()) measurePass(pass, collector, results);
+
+  readLoadFigures(folder, results);
+  readTrips(folder, results);
+  results.comparisons.push_back({"plugin load and registration vs comctl32 load", "",
+                                 "load/LoadLibrary + QIXOPluginMain", "load/LoadLibrary comctl32", 0,
+                                 "FreeLibrary included in both"});
+  results.dllBytes = fileSize(exeFolder() + "\\..\\bevelkit.dll");
+  fillRatios(collector, results);
+
   printTable(results);
   bool ok = writeJson(results, folder + "\\results.json");
   ok &= writeChart(results, folder + "\\ratios.png");
@@ -817,10 +911,7 @@ int trips() {
     };
     for (auto& kv : st.subjects) between(kv.first, [&] { kv.second.paint(); });
     for (auto& kv : st.natives) between(kv.first, [&] { kv.second.paint(); });
-    if (pass.look == Look::Themed) {
-      CloseThemeData(toolbarTheme);
-      CloseThemeData(spinTheme);
-    }
+    closeThemes(pass);
   }
   return 0;
 }

@@ -190,6 +190,148 @@ bool writeJson(const Results& r, const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The chart's geometry: a label column, then the plot on a scale from 0 to
+// `scale` (at least 1.25x, at most 2x, in whole quarters).
+struct ChartLayout {
+  static constexpr int labelWidth = 360, plotWidth = 520, rowHeight = 22, top = 54, bottomMargin = 36;
+  int width = 0, height = 0, rows = 0;
+  double scale = 1.25;
+
+  explicit ChartLayout(const std::vector<Bar>& bars) : rows((int)bars.size()) {
+    width = labelWidth + plotWidth + 170;
+    height = top + rowHeight * rows + bottomMargin;
+    for (const Bar& b : bars) scale = std::max(scale, std::min(2.0, std::max(b.ratio, b.goal) * 1.08));
+    scale = std::ceil(scale * 4) / 4;
+  }
+  int xOf(double v) const { return labelWidth + (int)std::lround(std::min(v, scale) / scale * plotWidth); }
+  int rowTop(size_t i) const { return top + rowHeight * (int)i; }
+};
+
+// A 32-bit DIB in a memory DC with the chart's two fonts; everything it
+// selects is selected back and deleted when it goes.
+class ChartCanvas {
+ public:
+  ChartCanvas(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* p = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits_ = static_cast<const uint32_t*>(p);
+    dc_ = CreateCompatibleDC(nullptr);
+    oldBitmap_ = SelectObject(dc_, bitmap_);
+    font_ = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
+    bold_ = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
+    oldFont_ = SelectObject(dc_, font_);
+    SetBkMode(dc_, TRANSPARENT);
+  }
+  ~ChartCanvas() {
+    SelectObject(dc_, oldFont_);
+    DeleteObject(font_);
+    DeleteObject(bold_);
+    SelectObject(dc_, oldBitmap_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  ChartCanvas(const ChartCanvas&) = delete;
+  ChartCanvas& operator=(const ChartCanvas&) = delete;
+
+  void useBold(bool bold) { SelectObject(dc_, bold ? bold_ : font_); }
+  void fill(int l, int t, int r, int b, COLORREF color) {
+    RECT rc = {l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc_, &rc, brush);
+    DeleteObject(brush);
+  }
+  void text(int l, int t, int r, int b, const std::string& s, UINT flags, COLORREF color) {
+    RECT rc = {l, t, r, b};
+    SetTextColor(dc_, color);
+    DrawTextA(dc_, s.c_str(), -1, &rc, flags | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  // The pixels as 8-bit RGB rows, for the PNG.
+  std::vector<unsigned char> rgb() const {
+    GdiFlush();
+    std::vector<unsigned char> out((size_t)width_ * height_ * 3);
+    for (int i = 0; i < width_ * height_; ++i) {
+      out[i * 3 + 0] = (bits_[i] >> 16) & 0xFF;
+      out[i * 3 + 1] = (bits_[i] >> 8) & 0xFF;
+      out[i * 3 + 2] = bits_[i] & 0xFF;
+    }
+    return out;
+  }
+
+ private:
+  int width_, height_;
+  HBITMAP bitmap_;
+  const uint32_t* bits_;
+  HDC dc_;
+  HGDIOBJ oldBitmap_, oldFont_;
+  HFONT font_, bold_;
+};
+
+void drawHeading(ChartCanvas& c, const ChartLayout& l, const Results& r) {
+  c.fill(0, 0, l.width, l.height, RGB(255, 255, 255));
+  c.useBold(true);
+  c.text(12, 8, l.width, 28,
+         "Bevelkit: ratios against peers measured in the same run (lower is better; | is the goal)", DT_LEFT,
+         RGB(30, 30, 30));
+  c.useBold(false);
+  std::string legend =
+      "green: goal met    red: goal missed    grey: a figure without a goal    thin: the bare calls vs the same "
+      "Windows control";
+  if (!r.loadAverage.empty()) legend += "    load average at start: " + r.loadAverage;
+  c.text(12, 26, l.width - 12, 42, legend, DT_LEFT, RGB(90, 90, 90));
+}
+
+// A line per quarter, labelled per half.
+void drawGrid(ChartCanvas& c, const ChartLayout& l) {
+  for (int q = 0; q <= (int)std::lround(l.scale * 4); ++q) {
+    const double v = q / 4.0;
+    const int x = l.xOf(v);
+    c.fill(x, l.top - 4, x + 1, l.rowTop(l.rows), q % 4 == 0 ? RGB(170, 170, 170) : RGB(228, 228, 228));
+    if (q % 2 == 0) {
+      char s[16];
+      snprintf(s, sizeof s, "%.1fx", v);
+      c.text(x - 30, l.height - l.bottomMargin + 6, x + 30, l.height - 10, s, DT_CENTER, RGB(90, 90, 90));
+    }
+  }
+}
+
+// A bar's row: its label, the bar in its verdict's colour (broken when it runs
+// past the scale), the goal's mark, the bare calls' thin bar and the values.
+void drawBar(ChartCanvas& c, const ChartLayout& l, const Bar& b, int y) {
+  const int rowHeight = l.rowHeight, labelWidth = l.labelWidth;
+  c.text(8, y, labelWidth - 8, y + rowHeight, b.label, DT_RIGHT | DT_NOCLIP, RGB(30, 30, 30));
+  COLORREF color = b.verdict == Verdict::Met      ? RGB(70, 160, 80)
+                   : b.verdict == Verdict::Missed ? RGB(205, 60, 50)
+                                                  : RGB(150, 150, 150);
+  const int end = std::max(l.xOf(b.ratio), labelWidth + 1);
+  c.fill(labelWidth, y + 5, end, y + rowHeight - 5, color);
+  if (b.ratio > l.scale) c.fill(end - 24, y + 5, end - 20, y + rowHeight - 5, RGB(255, 255, 255));  // the break
+  if (b.goal > 0) {
+    const int x = l.xOf(b.goal);
+    c.fill(x - 1, y + 1, x + 2, y + rowHeight - 1, RGB(0, 0, 0));
+  }
+  if (b.bareRatio > 0)
+    c.fill(labelWidth, y + rowHeight - 7, std::max(l.xOf(b.bareRatio), labelWidth + 1), y + rowHeight - 4,
+           RGB(40, 40, 40));
+  char value[48];
+  if (b.bareRatio > 0)
+    snprintf(value, sizeof value, "%.2fx (bare %.2fx)", b.ratio, b.bareRatio);
+  else
+    snprintf(value, sizeof value, "%.2fx", b.ratio);
+  const int at = std::max(std::max(end, l.xOf(b.bareRatio)), b.goal > 0 ? l.xOf(b.goal) + 2 : 0) + 4;
+  c.text(at, y, at + 160, y + rowHeight, value, DT_LEFT, RGB(30, 30, 30));
+}
+
+}  // namespace
+
 // One horizontal bar per figure on a common scale, the goal a black mark
 // across the bar's row; green met, red missed, grey a figure without a goal.
 // Against a Windows control, a thin dark bar under it is the bare calls'
@@ -198,102 +340,16 @@ bool writeJson(const Results& r, const std::string& path) {
 // with its value beside it.
 bool writeChart(const Results& r, const std::string& path) {
   const std::vector<Bar> bars = barsOf(r);
-  const int labelWidth = 360, plotWidth = 520, rowHeight = 22, top = 54, bottomMargin = 36;
-  const int width = labelWidth + plotWidth + 170, height = top + rowHeight * (int)bars.size() + bottomMargin;
-  double scale = 1.25;
-  for (const Bar& b : bars) scale = std::max(scale, std::min(2.0, std::max(b.ratio, b.goal) * 1.08));
-  scale = std::ceil(scale * 4) / 4;  // whole quarters
-  auto xOf = [&](double v) { return labelWidth + (int)std::lround(std::min(v, scale) / scale * plotWidth); };
-
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* p = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  const uint32_t* bits = static_cast<uint32_t*>(p);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
-  HFONT bold = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
-  HGDIOBJ oldFont = SelectObject(dc, bold);
-  SetBkMode(dc, TRANSPARENT);
-  auto fill = [&](int l, int t, int rr, int b, COLORREF color) {
-    RECT rc = {l, t, rr, b};
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-  };
-  auto text = [&](int l, int t, int rr, int b, const std::string& s, UINT flags, COLORREF color) {
-    RECT rc = {l, t, rr, b};
-    SetTextColor(dc, color);
-    DrawTextA(dc, s.c_str(), -1, &rc, flags | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  };
-
-  fill(0, 0, width, height, RGB(255, 255, 255));
-  text(12, 8, width, 28, "Bevelkit: ratios against peers measured in the same run (lower is better; | is the goal)",
-       DT_LEFT, RGB(30, 30, 30));
-  SelectObject(dc, font);
-  std::string legend =
-      "green: goal met    red: goal missed    grey: a figure without a goal    thin: the bare calls vs the same "
-      "Windows control";
-  if (!r.loadAverage.empty()) legend += "    load average at start: " + r.loadAverage;
-  text(12, 26, width - 12, 42, legend, DT_LEFT, RGB(90, 90, 90));
-  SelectObject(dc, font);
-  // Grid: a line per quarter, labelled per half.
-  for (int q = 0; q <= (int)std::lround(scale * 4); ++q) {
-    const double v = q / 4.0;
-    const int x = xOf(v);
-    fill(x, top - 4, x + 1, top + rowHeight * (int)bars.size(), q % 4 == 0 ? RGB(170, 170, 170) : RGB(228, 228, 228));
-    if (q % 2 == 0) {
-      char s[16];
-      snprintf(s, sizeof s, "%.1fx", v);
-      text(x - 30, height - bottomMargin + 6, x + 30, height - 10, s, DT_CENTER, RGB(90, 90, 90));
-    }
+  const ChartLayout layout(bars);
+  std::vector<unsigned char> rgb;
+  {
+    ChartCanvas canvas(layout.width, layout.height);
+    drawHeading(canvas, layout, r);
+    drawGrid(canvas, layout);
+    for (size_t i = 0; i < bars.size(); ++i) drawBar(canvas, layout, bars[i], layout.rowTop(i));
+    rgb = canvas.rgb();
   }
-  for (size_t i = 0; i < bars.size(); ++i) {
-    const Bar& b = bars[i];
-    const int y = top + rowHeight * (int)i;
-    text(8, y, labelWidth - 8, y + rowHeight, b.label, DT_RIGHT | DT_NOCLIP, RGB(30, 30, 30));
-    COLORREF color = b.verdict == Verdict::Met      ? RGB(70, 160, 80)
-                     : b.verdict == Verdict::Missed ? RGB(205, 60, 50)
-                                                    : RGB(150, 150, 150);
-    const int end = std::max(xOf(b.ratio), labelWidth + 1);
-    fill(labelWidth, y + 5, end, y + rowHeight - 5, color);
-    if (b.ratio > scale) fill(end - 24, y + 5, end - 20, y + rowHeight - 5, RGB(255, 255, 255));  // the break
-    if (b.goal > 0) {
-      const int x = xOf(b.goal);
-      fill(x - 1, y + 1, x + 2, y + rowHeight - 1, RGB(0, 0, 0));
-    }
-    if (b.bareRatio > 0)
-      fill(labelWidth, y + rowHeight - 7, std::max(xOf(b.bareRatio), labelWidth + 1), y + rowHeight - 4,
-           RGB(40, 40, 40));
-    char value[48];
-    if (b.bareRatio > 0)
-      snprintf(value, sizeof value, "%.2fx (bare %.2fx)", b.ratio, b.bareRatio);
-    else
-      snprintf(value, sizeof value, "%.2fx", b.ratio);
-    const int at = std::max(std::max(end, xOf(b.bareRatio)), b.goal > 0 ? xOf(b.goal) + 2 : 0) + 4;
-    text(at, y, at + 160, y + rowHeight, value, DT_LEFT, RGB(30, 30, 30));
-  }
-  GdiFlush();
-
-  std::vector<unsigned char> rgb((size_t)width * height * 3);
-  for (int i = 0; i < width * height; ++i) {
-    rgb[i * 3 + 0] = (bits[i] >> 16) & 0xFF;
-    rgb[i * 3 + 1] = (bits[i] >> 8) & 0xFF;
-    rgb[i * 3 + 2] = bits[i] & 0xFF;
-  }
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  DeleteObject(bold);
-  SelectObject(dc, oldBitmap);
-  DeleteDC(dc);
-  const bool ok = writeRgbPng(path, width, height, rgb.data());
-  DeleteObject(bitmap);
+  const bool ok = writeRgbPng(path, layout.width, layout.height, rgb.data());
   if (!ok) fprintf(stderr, "bench: cannot write %s\n", path.c_str());
   return ok;
 }

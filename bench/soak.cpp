@@ -4,6 +4,8 @@
 // interposer's TrackPopupMenu) and has receivers added and removed. Reports
 // the growth of everything the plugin can leave behind.
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "bench/bench.h"
 
@@ -57,19 +59,29 @@ Holdings holdings(Host& h, const Objects& o) {
   return s;
 }
 
+// What one round places: every registered class at its record's default size,
+// and a class with a menu (a HasMenu property) once more with its menu on.
 struct Kind {
   const char* cls;
   int width, height;
   bool menu;
 };
-const Kind kinds[] = {
-    {"BevelButton", 60, 22, false},   {"BevelButton", 60, 22, true},
-    {"ChasingArrows", 16, 16, false}, {"ProgressWheel", 16, 16, false},
-    {"LittleArrows", 13, 23, false},  {"UpDownArrows", 13, 23, false},
-    {"Placard", 64, 64, false},       {"Separator", 64, 4, false},
-    {"PopupArrow", 10, 10, false},    {"DisclosureTriangle", 18, 18, false},
-    {"ImageWell", 32, 32, false},
-};
+
+bool hasProperty(const ControlDefinition& r, const char* name) {
+  for (uint32_t i = 0; i < r.propertyCount; ++i)
+    if (strcmp(r.properties[i].name, name) == 0) return true;
+  return false;
+}
+
+std::vector<Kind> kindsOf(const Host& h) {
+  std::vector<Kind> kinds;
+  for (const ControlDefinition* r : h.registered) {
+    const Kind k{r->className, (int)r->defaultWidth, (int)r->defaultHeight, false};
+    kinds.push_back(k);
+    if (hasProperty(*r, "HasMenu")) kinds.push_back(Kind{k.cls, k.width, k.height, true});
+  }
+  return kinds;
+}
 
 typedef void(__cdecl* MethodWithHandle)(ControlInstance, void*);
 typedef void(__cdecl* MethodWithout)(ControlInstance);
@@ -109,12 +121,14 @@ void stored(Host& h, Control& c, const Kind& k, const Objects& o) {
   }
 }
 
-void oneRound(Host& h, const Objects& o) {
+void oneRound(Host& h, const std::vector<Kind>& kinds, const Objects& o) {
   for (const Kind& k : kinds) {
     standin::PlaceOptions options;
     options.stored = [&](Host& host, Control& c) { stored(host, c, k, o); };
     Control& c = h.place(k.cls, 10, 10, k.width, k.height, options);
-    const bool bevel = std::string(k.cls) == "BevelButton";
+    // A class with rows and receivers (the bevel button) takes them, and
+    // gives them back at destroy.
+    const bool bevel = h.methodEntry(c, "AddRow(text As String)") != nullptr;
     if (bevel) {
       method(h, c, "AddRow(text As String)", o.rowOne);
       method(h, c, "AddSeparator", nullptr);
@@ -150,6 +164,7 @@ int soak(long rounds) {
   Holdings growth;
   long violations = 0, done = 0, measured = 0;
   std::vector<std::string> firstViolations;
+  std::vector<Kind> kinds;
   const DWORD started = GetTickCount();
   while (done < rounds) {
     const long n = std::min(generation, rounds - done);
@@ -165,9 +180,10 @@ int soak(long rounds) {
               h.picture(12, 9, RGB(200, 40, 40)),
               h.receiver("first"),
               h.receiver("second")};
+    kinds = kindsOf(h);
     Holdings base;
     for (long i = 0; i < n; ++i) {
-      oneRound(h, o);
+      oneRound(h, kinds, o);
       if (i == 0) base = holdings(h, o);
     }
     growth += holdings(h, o) - base;
@@ -183,8 +199,8 @@ int soak(long rounds) {
 
   // One line for scripts/bench, which runs the soak in several processes
   // and adds their figures up.
-  printf("soak-result %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n", done, (long)(sizeof kinds / sizeof kinds[0]),
-         measured, growth.gdiObjects, growth.hostLocks, growth.descriptions, growth.themeHandles, growth.libraryLoads,
+  printf("soak-result %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n", done, (long)kinds.size(), measured,
+         growth.gdiObjects, growth.hostLocks, growth.descriptions, growth.themeHandles, growth.libraryLoads,
          growth.heapBlocks, violations);
   for (const std::string& v : firstViolations) printf("soak-violation %s\n", v.c_str());
   const bool clean = growth.gdiObjects == 0 && growth.hostLocks == 0 && growth.descriptions == 0 &&

@@ -30,11 +30,14 @@ const CornerGlyph cornerGlyphs[] = {
 
 // A Separator too thin for its line pair draws the second line just beside
 // its bounds: on the row below a horizontal pair, or the column right of a
-// vertical one, over the line's extent. Empty when the pair fits inside.
+// vertical one, over the line's extent. Empty when the pair fits inside. The
+// first line lies on the middle truncated toward zero, and never past the
+// last row (or column) inside, also at negative coordinates.
 RECT separatorLineBeside(const RECT& b) {
   if (b.right - b.left > b.bottom - b.top) {
-    if ((b.top + b.bottom) / 2 + 1 == b.bottom) return RECT{b.left, b.bottom, b.right, b.bottom + 1};
-  } else if ((b.left + b.right) / 2 + 1 == b.right) {
+    if (std::min((b.top + b.bottom) / 2, b.bottom - 1) + 1 == b.bottom)
+      return RECT{b.left, b.bottom, b.right, b.bottom + 1};
+  } else if (std::min((b.left + b.right) / 2, b.right - 1) + 1 == b.right) {
     return RECT{b.right, b.top, b.right + 1, b.bottom};
   }
   return RECT{};

@@ -90,7 +90,9 @@ Control& Host::place(const std::string& className, int left, int top, int width,
   c->window = options.window ? options.window : &mainWindow();
   const uint32_t offset = instanceOffsetOf(c->record);
   size_t size = offset + c->record->dataSize;
-  c->block = allocateBlock(size + guardSize);
+  c->block = reuseDestroyedBlocks ? reuseBlock(size + guardSize) : nullptr;
+  lastPlaceReused_ = c->block != nullptr;
+  if (!c->block) c->block = allocateBlock(size + guardSize);
   memset(c->block, hostPartByte, offset);
   memset(c->block + size, guardByte, guardSize);
   HWND parent = c->window->hwnd;
@@ -142,6 +144,16 @@ uint8_t* Host::allocateBlock(size_t size) {
     abort();
   }
   return static_cast<uint8_t*>(p);  // zeroed
+}
+
+uint8_t* Host::reuseBlock(size_t size) {
+  if (unreadable_.empty()) return nullptr;
+  Control* last = unreadable_.back();
+  unreadable_.pop_back();
+  VirtualFree(last->block, 0, MEM_RELEASE);
+  last->blockReleased = true;
+  // Fresh pages at the same address, zeroed as every new block is.
+  return static_cast<uint8_t*>(VirtualAlloc(last->block, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }
 
 size_t Host::blockSize(const Control& c) const { return instanceOffsetOf(c.record) + c.record->dataSize + guardSize; }

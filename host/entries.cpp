@@ -69,7 +69,7 @@ struct Host::Entries {
     Host& h = H();
     h.startLog.push_back(std::string("register ") + (rec && rec->className ? rec->className : "?"));
     if (!rec) return;
-    rec->instanceDataOffset = h.offsetFor(rec->className);
+    rec->instanceDataOffset = h.offsetFor(*rec);
     // A table already registered with another class (a pair shares one) keeps
     // the words the host gave it: the two classes then share those words.
     std::set<uint32_t>& words = h.classWords_[rec->className];
@@ -93,7 +93,9 @@ struct Host::Entries {
       auto it = h.constants.find(h.text(s));
       if (it != h.constants.end()) return owned(h.string(it->second, t->encoding));
     }
-    h.lock(s, "PluginInterpretConstantValue");
+    // The text itself, with one more lock: a host without QIXOLockString has
+    // none to take and hands it back as it is.
+    if (h.offers(Tracked::String, false)) h.lock(s, "PluginInterpretConstantValue");
     return s;
   }
   static void __cdecl QIXOLockString(HostString s) { H().lock(s, "QIXOLockString"); }
@@ -137,11 +139,11 @@ struct Host::Entries {
     DeleteDC(src);
   }
   static const char* __cdecl StringGetCString(HostString s) {
-    auto* t = as<StringObject>(H().tracked(s));
+    auto* t = H().liveString(s, "StringGetCString");
     return t ? reinterpret_cast<const char*>(t->record.header + 1) : nullptr;
   }
   static uint32_t __cdecl QIXOGetStringEncoding(HostString s) {
-    auto* t = as<StringObject>(H().tracked(s));
+    auto* t = H().liveString(s, "QIXOGetStringEncoding");
     return t ? t->encoding : 0;
   }
   static void* __cdecl GetEventInstance(ControlInstance instance, uint32_t word) {
@@ -238,7 +240,9 @@ struct Host::Entries {
   // A Boolean as the host answers it: in the low 8 bits of the word.
   static uint32_t answer(bool b) { return H().booleanHighBits | (b ? 1 : 0); }
   static HostString owned(HostString s) {
-    H().tracked(s)->pluginLocks = 1;
+    auto* t = as<StringObject>(H().tracked(s));
+    t->pluginLocks = 1;
+    t->pluginOnly = true;
     return s;
   }
 };

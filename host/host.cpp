@@ -19,16 +19,6 @@ Host* currentHost = nullptr;
 constexpr uint32_t firstInstanceOffset = 0x10124;
 constexpr uint32_t instanceOffsetStep = 0x1244;
 
-// The classes of a pair find their instance data through the first class's
-// record, so the host gives both the same offset.
-const char* const offsetPairs[][2] = {{"ChasingArrows", "ProgressWheel"}, {"LittleArrows", "UpDownArrows"}};
-
-std::string offsetOwner(const std::string& className) {
-  for (const auto& pair : offsetPairs)
-    if (className == pair[1]) return pair[0];
-  return className;
-}
-
 }  // namespace
 
 namespace detail {
@@ -126,8 +116,18 @@ ControlDefinition* Host::record(const std::string& className) const {
   return nullptr;
 }
 
-uint32_t Host::offsetFor(const char* className) {
-  const std::string owner = offsetOwner(className ? className : "");
+// The classes of a pair share one behaviour table and find their instance data
+// through the first class's record, so every record with the behaviour table of
+// one registered before it gets that record's offset.
+std::string Host::offsetOwner(const ControlDefinition& record) const {
+  if (record.behaviour)
+    for (const ControlDefinition* r : registered)
+      if (r->behaviour == record.behaviour && r->className) return r->className;
+  return record.className ? record.className : "";
+}
+
+uint32_t Host::offsetFor(const ControlDefinition& record) {
+  const std::string owner = offsetOwner(record);
   auto it = classOffsets_.find(owner);
   if (it == classOffsets_.end())
     it =
@@ -137,7 +137,7 @@ uint32_t Host::offsetFor(const char* className) {
 
 uint32_t Host::instanceOffsetOf(const ControlDefinition* record) const {
   if (!record || !record->className) return 0;
-  auto it = classOffsets_.find(offsetOwner(record->className));
+  auto it = classOffsets_.find(offsetOwner(*record));
   return it == classOffsets_.end() ? 0 : it->second;
 }
 

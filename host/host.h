@@ -9,6 +9,7 @@
 // graphics.cpp: graphics contexts lent to the plugin, pictures
 // objects.cpp: strings, receivers and the plugin's locks on them
 // checks.cpp: every check, and shutdown's end-of-test checks
+// texts.cpp: the host's own texts that enumeration entries name
 #pragma once
 
 #include <windows.h>
@@ -68,6 +69,8 @@ struct StringObject : Tracked {
   HostStringRecord record;
   std::vector<unsigned char> storage;
   uint32_t encoding = encodingUTF8;
+  bool pluginOnly = false;  // handed over owned: the plugin's locks are its only references
+  bool freed = false;       // given up at its last unlock (Host::scribbleFreedStrings)
 };
 
 struct PictureObject : Tracked {
@@ -218,6 +221,19 @@ class Host {
   // graphics context.
   bool ownGraphicsNull = false;
   bool graphicsDCNull = false;
+  // A string the host hands over owned (the default caption and font, a
+  // constant's text) has no reference but the plugin's. With this set the
+  // host frees it at its last unlock, as a real host does: its text bytes are
+  // overwritten with '#' (length byte and terminator kept), so a caption read
+  // in place after its unlock draws as the filler; any later host call with
+  // it (its bytes, encoding, a lock or an unlock) is a violation.
+  bool scribbleFreedStrings = false;
+  // While set, each place() gives the new control the block of the control
+  // destroyed last, at the same address, as a real heap hands out the block
+  // just freed; without it a destroyed block stays unreadable until 64 more
+  // destroys. blockReused() tells whether the last place() did.
+  bool reuseDestroyedBlocks = false;
+  bool blockReused() const { return lastPlaceReused_; }
   Host& without(const std::string& entryPoint) {
     removed_.insert(entryPoint);
     return *this;
@@ -245,9 +261,9 @@ class Host {
   std::vector<ControlDefinition*> registered;
   ControlDefinition* record(const std::string& className) const;
   // The instance-data offset the host wrote into word 15 of a record: large
-  // and different for every class, the same for the two classes of a pair that
-  // shares one record's offset (ChasingArrows and ProgressWheel, LittleArrows
-  // and UpDownArrows); 0 for a record the host did not register.
+  // and different for every class, the same for the classes of a pair that
+  // share one behaviour table (and find their data through the first one's
+  // record); 0 for a record the host did not register.
   uint32_t instanceOffsetOf(const ControlDefinition* record) const;
   // Every entry point the host offers, by name.
   static std::vector<std::string> entryPointNames();
@@ -272,6 +288,9 @@ class Host {
                       uint8_t flagByte = 0);
   HostObject receiver(const std::string& name, bool implementsPerformAction = true);
   Tracked* tracked(void* handle) const;
+  // Host objects kept now: strings, pictures, receivers, exceptions and the
+  // graphics contexts still lent or still locked (an ended one is forgotten).
+  size_t trackedObjects() const { return objects_.size(); }
   std::string text(HostString s) const;  // "" for null
   int locks(void* handle) const;         // plugin's locks on a handle
   int descriptionLocks(HostPicture p) const;
@@ -384,7 +403,8 @@ class Host {
   // one the host wrote into the asking control's class's event records.
   void* eventHandler(ControlInstance instance, uint32_t word);
   std::string eventNameOfWord(uint32_t word) const;
-  uint32_t offsetFor(const char* className);
+  uint32_t offsetFor(const ControlDefinition& record);
+  std::string offsetOwner(const ControlDefinition& record) const;
   void loadPlugin();
   void ensureLoaded();  // loads the plugin and patches its imports, once
   void unloadPlugin();
@@ -431,6 +451,13 @@ class Host {
   };
   std::vector<ThunkBinding> thunks_;
   bool shutDown_ = false;
+  bool lastPlaceReused_ = false;
+  // The block of the control destroyed last, released and allocated again at
+  // its address; null when there is none or the address is taken.
+  uint8_t* reuseBlock(size_t size);
+  // The string of a handle as a host call with it finds it: a violation when
+  // it was freed at its last unlock.
+  StringObject* liveString(HostString s, const char* entry);
   Host* previous_ = nullptr;  // the host that was current before this one
 };
 
@@ -440,5 +467,12 @@ std::string colorName(COLORREF c);
 
 // printf into a string (up to 511 characters).
 std::string format(const char* fmt, ...);
+
+// The host's meaning of an enumeration entry (texts.cpp): "=#" and a number
+// stand for one of the host's own texts, shown by the name the host gives it;
+// any other entry, and a number the host has no text for, show as written.
+std::string enumerationName(const char* entry);
+// The name of one of the host's own texts, or null when it has none.
+const char* hostTextName(int number);
 
 }  // namespace standin

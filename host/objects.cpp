@@ -62,8 +62,17 @@ Tracked* Host::lockable(void* handle, const char* entry) {
   return t;
 }
 
+StringObject* Host::liveString(HostString s, const char* entry) {
+  auto* t = as<StringObject>(tracked(s));
+  if (t && t->freed) violations_.push_back(format("%s on string '%s' after its last unlock", entry, t->name.c_str()));
+  return t;
+}
+
 void Host::lock(void* handle, const char* entry) {
-  if (Tracked* t = lockable(handle, entry)) ++t->pluginLocks;
+  Tracked* t = lockable(handle, entry);
+  if (!t) return;
+  if (t->kind == Tracked::String) liveString(handle, entry);
+  ++t->pluginLocks;
 }
 
 // Only what is held can be given back: a lock taken or an owned result. A
@@ -71,8 +80,13 @@ void Host::lock(void* handle, const char* entry) {
 void Host::unlock(void* handle, const char* entry) {
   Tracked* t = lockable(handle, entry);
   if (!t) return;
+  auto* s = t->kind == Tracked::String ? liveString(handle, entry) : nullptr;
   if (--t->pluginLocks < 0)
     violations_.push_back(format("%s: '%s' unlocked more often than locked", entry, t->name.c_str()));
+  if (s && s->pluginOnly && s->pluginLocks == 0 && scribbleFreedStrings && !s->freed) {
+    s->freed = true;
+    memset(s->storage.data() + 1, '#', s->name.size());
+  }
   auto* g = as<GraphicsObject>(t);
   if (g && g->mode == GraphicsObject::Own && g->pluginLocks == 0 && !g->ended) {
     checkRestored(g, "own graphics context");

@@ -89,32 +89,42 @@ HOST_ENTRY(win32Charset, IntFn, "QIXOGetWin32Charset");
 // entry point: one node per hold. Their release gives the host nothing back,
 // since it never counted them; every other release (of a lock taken, or of an
 // owned result) does. A host that offers its lock entry points never adds one.
+// A node comes from the heap or, when the heap has none, from a small reserve
+// of its own, so a failed allocation costs nothing while the reserve lasts.
 class HoldsWithoutLock {
  public:
   void add(void* handle) {
     if (!handle) return;  // null holds nothing
-    auto* node = static_cast<Node*>(malloc(sizeof(Node)));
+    Node* node = static_cast<Node*>(malloc(sizeof(Node)));
+    if (!node && spare_) {
+      node = spare_;
+      spare_ = spare_->next;
+    } else if (!node && reserveUsed_ < reserveNodes) {
+      node = &reserve_[reserveUsed_++];
+    }
     if (!node) {
-      lost_ = true;
+      ++lost_;
       return;
     }
     node->handle = handle;
     node->next = first_;
     first_ = node;
   }
-  // Whether the release of `handle` is one of these holds, given up here. Once
-  // a hold could not be noted for want of memory, a release of a handle not
-  // noted is taken as one too: a lock is rather kept than given back twice.
+  // Whether the release of `handle` is one of these holds, given up here. A
+  // hold that could not be noted at all is rather kept than given back twice:
+  // each withholds one release of a handle not noted, and no more.
   bool giveUp(void* handle) {
     if (!handle) return false;
     for (Node** link = &first_; *link; link = &(*link)->next) {
       if ((*link)->handle != handle) continue;
       Node* node = *link;
       *link = node->next;
-      free(node);
+      giveBackNode(node);
       return true;
     }
-    return lost_;
+    if (lost_ == 0) return false;
+    --lost_;
+    return true;
   }
 
  private:
@@ -122,8 +132,20 @@ class HoldsWithoutLock {
     void* handle;
     Node* next;
   };
+  static constexpr int reserveNodes = 32;
+  void giveBackNode(Node* node) {
+    if (node >= reserve_ && node < reserve_ + reserveNodes) {
+      node->next = spare_;
+      spare_ = node;
+    } else {
+      free(node);
+    }
+  }
+  Node reserve_[reserveNodes];
+  int reserveUsed_ = 0;    // reserve nodes handed out at least once
+  Node* spare_ = nullptr;  // reserve nodes given back
   Node* first_ = nullptr;
-  bool lost_ = false;
+  uint32_t lost_ = 0;
 };
 
 HoldsWithoutLock stringsNotLocked, objectsNotLocked, descriptionsNotLocked;
@@ -168,7 +190,13 @@ HostString PluginDefaultControlCaption() {
 }
 
 HostString PluginInterpretConstantValue(HostString text) {
-  if (auto fn = interpretConstant.get()) return fn(text);
+  if (auto fn = interpretConstant.get()) {
+    HostString result = fn(text);
+    // A host without a lock entry point hands the text itself back as it is:
+    // it had no lock to take, so the release of that result gives nothing back.
+    if (result && result == text && !lockString.get()) stringsNotLocked.add(result);
+    return result;
+  }
   // Without the host's interpretation the text stands as it is; the result is
   // owned all the same.
   QIXOLockString(text);
@@ -192,6 +220,10 @@ void QIXOUnlockString(HostString s) {
 
 void lockStringForCaller(HostString s) {
   if (auto fn = lockString.get()) fn(s);
+}
+
+void releaseOwnedObject(HostObject o) {
+  if (auto fn = unlockObject.get()) fn(o);
 }
 
 void QIXOLockObject(HostObject o) {

@@ -30,6 +30,10 @@ void QIXOUnlockString(HostString s);
 // A lock taken for the caller of an accessor or method, who gives it back
 // itself: without the lock entry point it takes none, and holds nothing.
 void lockStringForCaller(HostString s);
+// Gives back an owned result that is never kept, such as a graphics context
+// or an exception object: always through the unlock entry point, whatever
+// holds were taken without a lock.
+void releaseOwnedObject(HostObject o);
 void QIXOLockObject(HostObject o);
 void QIXOUnlockObject(HostObject o);
 void lockPictureDescription(HostPicture picture, void* description);
@@ -63,7 +67,7 @@ class DrawingGraphics {
   DrawingGraphics(ControlInstance instance, GraphicsContext given)
       : own_(given ? nullptr : QIXOGetControlGraphics(instance)), context_(given ? given : own_) {}
   ~DrawingGraphics() {
-    if (own_) QIXOUnlockObject(own_);
+    if (own_) releaseOwnedObject(own_);
   }
   DrawingGraphics(const DrawingGraphics&) = delete;
   DrawingGraphics& operator=(const DrawingGraphics&) = delete;

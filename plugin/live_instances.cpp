@@ -18,6 +18,7 @@ Entry fixed[fixedRoom];
 Entry* entries = fixed;
 uint32_t count = 0, capacity = fixedRoom;
 uint32_t lastLife = 0;
+uint32_t destroyCount = 0;
 
 Entry* find(ControlInstance instance) {
   for (uint32_t i = 0; i < count; ++i)
@@ -32,8 +33,9 @@ uint32_t lifeOf(ControlInstance instance) {
 
 }  // namespace
 
-// Without memory for the entry the instance counts as not alive: it then
-// stops after its first call to user code, which is safe.
+// Without memory for the entry the instance goes unrecorded: it works as any
+// other while no instance is destroyed, and stops after a call to user code
+// in which one was, which is safe.
 void instanceCreated(ControlInstance instance) {
   if (++lastLife == 0) lastLife = 1;  // 0 stands for "not alive"
   if (Entry* e = find(instance)) {
@@ -55,6 +57,7 @@ void instanceCreated(ControlInstance instance) {
 // A record on the heap is given back when the last instance goes, so nothing
 // of it outlives the controls.
 void instanceDestroyed(ControlInstance instance) {
+  ++destroyCount;
   Entry* e = find(instance);
   if (!e) return;
   *e = entries[--count];
@@ -64,6 +67,7 @@ void instanceDestroyed(ControlInstance instance) {
   capacity = fixedRoom;
 }
 
-LiveInstance::LiveInstance(ControlInstance instance) : instance_(instance), life_(lifeOf(instance)) {}
+LiveInstance::LiveInstance(ControlInstance instance)
+    : instance_(instance), life_(lifeOf(instance)), destroys_(destroyCount) {}
 
-bool LiveInstance::alive() const { return life_ != 0 && lifeOf(instance_) == life_; }
+bool LiveInstance::alive() const { return life_ != 0 ? lifeOf(instance_) == life_ : destroyCount == destroys_; }

@@ -12,9 +12,11 @@
 void instanceCreated(ControlInstance instance);
 void instanceDestroyed(ControlInstance instance);
 
-// One instance as it lives when this is made. alive() turns false for good
-// once that instance is destroyed, also when the host gives its address to a
-// new instance meanwhile.
+// One instance as it lives when this is made (the host calls a slot only of a
+// live instance). alive() turns false for good once that instance is
+// destroyed, also when the host gives its address to a new instance meanwhile.
+// An instance the record had no room for is told apart by the count of
+// destroys alone: it stays alive while nothing at all is destroyed.
 class LiveInstance {
  public:
   explicit LiveInstance(ControlInstance instance);
@@ -22,5 +24,6 @@ class LiveInstance {
 
  private:
   ControlInstance instance_;
-  uint32_t life_;  // 0: not alive when made
+  uint32_t life_;      // the create that made it; 0 when the record has none
+  uint32_t destroys_;  // destroys so far, for an instance without its entry
 };

@@ -1,6 +1,6 @@
 // The library's one export: keeps the host resolver, announces the interface
-// version and, when the host's version and mode allow it, registers the ten
-// control classes in a fixed order.
+// version and, when the host's version and mode allow it, registers the control
+// classes in the order of the registration list.
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
 
@@ -25,5 +25,5 @@ extern "C" __declspec(dllexport) void QIXOPluginMain(HostResolver resolver) {
     if (!(QIXOGetQXVersion() >= oldestHostVersion)) return;
   }
 
-  for (ControlDefinition* record : registrationList) PluginRegisterControl(record);
+  for (uint32_t i = 0; i < registrationCount; ++i) PluginRegisterControl(registrationList[i]);
 }

@@ -70,9 +70,17 @@ static_assert(sizeof(AttributeRecord) == 8, "attribute record is 2 words");
 // may test the full return register.
 typedef uint32_t HostBoolean;
 
-// The character codes keyDown receives for the keys the controls take: the
-// host passes the arrow keys as control characters, not as virtual keys.
-enum HostKey : int32_t { keyReturn = 13, keyUpArrow = 30, keyDownArrow = 31, keySpace = 32 };
+// The character codes keyDown receives for the keys the controls and the host
+// use: the host passes the arrow keys as control characters, not as virtual
+// keys.
+enum HostKey : int32_t {
+  keyReturn = 13,
+  keyLeftArrow = 28,
+  keyRightArrow = 29,
+  keyUpArrow = 30,
+  keyDownArrow = 31,
+  keySpace = 32
+};
 
 // Behaviour slots; every entry is cdecl and takes the control instance first.
 typedef void (*CreateSlot)(ControlInstance);
@@ -171,6 +179,12 @@ static_assert(offsetof(ControlDefinition, instanceDataOffset) == 15 * 4, "word 1
 static_assert(offsetof(ControlDefinition, interfaces) == 18 * 4, "word 18");
 
 static_assert(sizeof(void*) == 4, "the plugin is a 32-bit library");
+
+// The number of entries of a table, for the counts beside it in a record.
+template <class T, size_t n>
+constexpr uint32_t countOf(T (&)[n]) {
+  return n;
+}
 
 // The instance data of a control: the control instance plus word 15 of its
 // class's record, read afresh at every call.

@@ -24,8 +24,9 @@ stop_wine() {
 }
 
 # Filters ctest's output, run with --repeat until-pass: passes every line on as
-# it comes and, just before ctest's summary, names every test that ran more
-# than once ("needed a second run: ..."), so that a retry never goes unseen.
+# it comes and, just before ctest's summary, lists the ten slowest tests and
+# names every test that ran more than once ("needed a second run: ..."), so
+# that a retry never goes unseen.
 name_second_runs() {
   awk '
     /^[0-9]+% tests passed, / { held = 1 }
@@ -35,8 +36,19 @@ name_second_runs() {
       name = substr($0, RSTART, RLENGTH)
       sub(/^Test +#[0-9]+: /, "", name)
       if (++runs[name] == 2) rerun[m++] = name
+      if (match($0, /[0-9.]+ sec$/)) {
+        if (!(name in took)) named[k++] = name
+        took[name] = substr($0, RSTART, RLENGTH - 4) + 0
+      }
     }
     END {
+      if (k) print "slowest tests:"
+      for (j = 0; j < 10 && j < k; j++) {
+        best = j
+        for (i = j + 1; i < k; i++) if (took[named[i]] > took[named[best]]) best = i
+        t = named[j]; named[j] = named[best]; named[best] = t
+        printf "  %8.2f s  %s\n", took[named[j]], named[j]
+      }
       line = "needed a second run:"
       if (m == 0) line = line " none"
       for (i = 0; i < m; i++) line = line " " rerun[i]

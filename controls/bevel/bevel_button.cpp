@@ -173,7 +173,7 @@ void appendRow(BevelData& d, HostString text, bool separator) {
 void raiseOutOfBounds() {
   HostObject exception = PluginNewInstance("OutOfBoundsException");
   if (exception) RuntimeRaiseException(exception);
-  QIXOUnlockObject(exception);
+  releaseOwnedObject(exception);
 }
 
 void methodDeleteAllRows(ControlInstance instance) { deleteAllRows(*bevelData(instance)); }
@@ -248,7 +248,7 @@ const char* const buttonTypeEntries[] = {"=#471", "=#472", "=#473"};
 
 }  // namespace
 
-PropertyRecord bevelButtonProperties[19] = {
+PropertyRecord bevelButtonProperties[] = {
     {"Appearance", "Caption", "String", 0, OWN(getCaption), OWN(setCaption), 0, 0, NOENUM},
     {"Appearance", "CaptionAlign", "Integer", 1, STD, OWN(setLayoutField), AT(CaptionAlign), 0,
      ENUM(captionAlignEntries)},
@@ -272,7 +272,7 @@ PropertyRecord bevelButtonProperties[19] = {
     {"Font", "Underline", "boolean", 1, STD, STD, AT(Underline), 0, NOENUM},
 };
 
-MethodRecord bevelButtonMethods[8] = {
+MethodRecord bevelButtonMethods[] = {
     {OWN(methodDeleteAllRows), nullptr, "DeleteAllRows", 0},
     {OWN(methodAddRow), nullptr, "AddRow(text As String)", 0},
     {OWN(methodAddSeparator), nullptr, "AddSeparator", 0},
@@ -285,7 +285,7 @@ MethodRecord bevelButtonMethods[8] = {
      "removeActionNotificationReceiver(receiver As actionNotificationReceiver)", 0},
 };
 
-EventRecord bevelButtonEvents[5] = {
+EventRecord bevelButtonEvents[] = {
     {"MouseUp(X As Integer, Y As Integer) As Boolean", 0},
     {"MouseDown(X As Integer, Y As Integer) As Boolean", 0},
     {"Action", 0},
@@ -293,7 +293,7 @@ EventRecord bevelButtonEvents[5] = {
     {"LostFocus", 0},
 };
 
-AttributeRecord bevelButtonAttributes[1] = {{"ActionSource", "%1 pressed"}};
+AttributeRecord bevelButtonAttributes[] = {{"ActionSource", "%1 pressed"}};
 
 BehaviourTable bevelButtonBehaviour = {
     .create = bevelCreate,
@@ -316,4 +316,25 @@ BehaviourTable bevelButtonBehaviour = {
     .actionRequested = bevelActionRequested,
     .nativeHandle = sharedNativeHandle,
     .acceptsFocus = bevelAcceptsFocus,
+};
+
+ControlDefinition bevelButtonClass = {
+    .version = pluginInterfaceVersion,
+    .className = "BevelButton",
+    .dataSize = sizeof(BevelData),
+    .flags = flagsFramed,
+    .toolbarIcon = 172,
+    .toolbarPressedIcon = 173,
+    .defaultWidth = 60,
+    .defaultHeight = 22,
+    .properties = bevelButtonProperties,
+    .propertyCount = countOf(bevelButtonProperties),
+    .methods = bevelButtonMethods,
+    .methodCount = countOf(bevelButtonMethods),
+    .events = bevelButtonEvents,
+    .eventCount = countOf(bevelButtonEvents),
+    .behaviour = &bevelButtonBehaviour,
+    .interfaces = "ActionSource",
+    .attributes = bevelButtonAttributes,
+    .attributeCount = countOf(bevelButtonAttributes),
 };

@@ -64,7 +64,6 @@ struct BevelData {
   uint8_t dragged;     // 128: the current press has been dragged
   uint8_t unused129[23];
 };
-static_assert(sizeof(BevelData) == 152, "instance data size in the definition record");
 static_assert(offsetof(BevelData, Caption) == 4, "Caption");
 static_assert(offsetof(BevelData, HasMenu) == 12, "HasMenu property offset");
 static_assert(offsetof(BevelData, IconAlign) == 20, "IconAlign property offset");
@@ -104,6 +103,10 @@ enum CaptionAlignValue : int32_t { fromLeft = 0, fromRight = 1, alsoFromLeft = 2
 // passes on to drawPicturePrimitive.
 constexpr size_t iconWidthAt = 8, iconHeightAt = 12, iconFlagAt = 20;
 
+// The button's definition record and its event table (controls/bevel/bevel_button.cpp).
+extern ControlDefinition bevelButtonClass;
+extern EventRecord bevelButtonEvents[];
+
 inline BevelData* bevelData(ControlInstance instance) { return dataOf<BevelData>(instance, bevelButtonClass); }
 
 // The "Toolbar" theme class handle shared by every bevel button.
@@ -114,11 +117,6 @@ extern ClassTheme toolbarTheme;
 // apart: its context has no device origin at the control's corner.
 void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData& d, const Rect& bounds,
                      bool offscreen);
-
-// Whether Windows is of the NT family (wide-character text), read once.
-bool onWindowsNT();
-// A string value holding a copy of `text` (not labelled).
-QIXOstring textValue(const char* text);
 
 // Interaction slots, methods and the action.
 HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y);

@@ -10,28 +10,13 @@
 #include "controls/small/popup_arrow.h"
 #include "plugin/host_services.h"
 #include "support/gdi/gdi_kit.h"
+#include "support/platform/platform.h"
 #include "support/text/drawing_text.h"
 #include "support/text/text_bytes.h"
 
 using TextEncodingUtil::compareBytes;
 using TextEncodingUtil::DrawingText;
 using TextEncodingUtil::ScratchBuffer;
-
-bool onWindowsNT() {
-  static int nt = -1;  // read once, kept for the life of the process
-  if (nt < 0) {
-    OSVERSIONINFOA info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-    nt = GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT ? 1 : 0;
-  }
-  return nt == 1;
-}
-
-QIXOstring textValue(const char* text) {
-  QIXOstring value;
-  value.assignBytes(text, cstrLength(text));
-  return value;
-}
 
 namespace {
 
@@ -107,6 +92,17 @@ const char* faceFor(HostString textFont) {
   return name;
 }
 
+// The font height for TextSize: its negative (a character height), -12 for 0.
+// A glyph taller than the 16-bit bounds can hold shows no more of itself, and
+// Wine's font code fails on some heights far beyond that, so the height stops
+// at the largest 16-bit size.
+constexpr int64_t largestFontHeight = 32767;
+int32_t fontHeight(int32_t textSize) {
+  if (textSize == 0) return -12;
+  const int64_t h = -(int64_t)textSize;
+  return (int32_t)(h < -largestFontHeight ? -largestFontHeight : h > largestFontHeight ? largestFontHeight : h);
+}
+
 // The caption's font, created from the button's settings and selected for the
 // drawing, with its metrics. release() selects the previous font back and
 // deletes this one.
@@ -114,8 +110,8 @@ class CaptionFont {
  public:
   CaptionFont(HDC dc, const BevelData& d)
       : dc_(dc),
-        font_(CreateFontA(d.TextSize ? to32(-(int64_t)d.TextSize) : -12, 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL,
-                          d.Italic, d.Underline, 0, QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont))),
+        font_(CreateFontA(fontHeight(d.TextSize), 0, 0, 0, d.Bold ? FW_BOLD : FW_NORMAL, d.Italic, d.Underline, 0,
+                          QIXOGetWin32Charset(), 0, 0, 0, 0, faceFor(d.TextFont))),
         kept_(SelectObject(dc, font_)) {
     GetTextMetricsA(dc, &metrics_);
   }

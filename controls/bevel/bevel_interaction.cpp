@@ -8,6 +8,7 @@
 #include "controls/bevel/bevel_button.h"
 #include "plugin/host_services.h"
 #include "plugin/live_instances.h"
+#include "support/platform/platform.h"
 #include "support/text/text_encoding.h"
 
 namespace {

@@ -5,6 +5,9 @@
 #include "plugin/host_services.h"
 #include "support/gdi/gdi_kit.h"
 
+extern ControlDefinition imageWellClass;
+extern EventRecord imageWellEvents[MouseEvent::count];
+
 namespace {
 
 struct ImageWellData {
@@ -13,7 +16,6 @@ struct ImageWellData {
   HostPicture Image;
   uint8_t unused32[4];
 };
-static_assert(sizeof(ImageWellData) == 36, "ImageWell instance data is 36 bytes");
 static_assert(offsetof(ImageWellData, description) == 4, "description at byte 4");
 static_assert(offsetof(ImageWellData, Image) == 28, "Image at byte 28");
 
@@ -135,12 +137,12 @@ void imageWellSetImage(ControlInstance instance, uint32_t, uint32_t value) {
 
 }  // namespace
 
-PropertyRecord imageWellProperties[1] = {
+PropertyRecord imageWellProperties[] = {
     {"Appearance", "Image", "Picture", 1, STANDARD_ACCESSOR, (void*)imageWellSetImage, offsetof(ImageWellData, Image),
      0, 0, nullptr},
 };
 
-EventRecord imageWellEvents[3] = {MOUSE_EVENT_DECLARATIONS};
+EventRecord imageWellEvents[] = {MOUSE_EVENT_DECLARATIONS};
 
 BehaviourTable imageWellBehaviour = {
     .create = imageWellCreate,
@@ -154,4 +156,20 @@ BehaviourTable imageWellBehaviour = {
     .paintOffscreen = imageWellPaintOffscreen,
     .stateChanged = sharedStateChanged,
     .nativeHandle = sharedNativeHandle,
+};
+
+ControlDefinition imageWellClass = {
+    .version = pluginInterfaceVersion,
+    .className = "ImageWell",
+    .dataSize = sizeof(ImageWellData),
+    .flags = flagsFramed,
+    .toolbarIcon = 182,
+    .toolbarPressedIcon = 183,
+    .defaultWidth = 32,
+    .defaultHeight = 32,
+    .properties = imageWellProperties,
+    .propertyCount = countOf(imageWellProperties),
+    .events = imageWellEvents,
+    .eventCount = countOf(imageWellEvents),
+    .behaviour = &imageWellBehaviour,
 };

@@ -3,6 +3,9 @@
 #include "plugin/host_services.h"
 #include "support/gdi/gdi_kit.h"
 
+extern ControlDefinition placardClass;
+extern EventRecord placardEvents[MouseEvent::count];
+
 namespace {
 
 struct PlacardData {
@@ -10,7 +13,6 @@ struct PlacardData {
   uint8_t Value;  // false raised, true pressed in
   uint8_t unused9[3];
 };
-static_assert(sizeof(PlacardData) == 12, "Placard instance data is 12 bytes");
 static_assert(offsetof(PlacardData, Value) == 8, "Value at byte 8");
 
 PlacardData* placardData(ControlInstance instance) { return dataOf<PlacardData>(instance, placardClass); }
@@ -79,12 +81,12 @@ void placardSetValue(ControlInstance instance, uint32_t, uint32_t value) {
 
 }  // namespace
 
-PropertyRecord placardProperties[1] = {
+PropertyRecord placardProperties[] = {
     {"Initial State", "Value", "Boolean", 1, STANDARD_ACCESSOR, (void*)placardSetValue, offsetof(PlacardData, Value),
      0, 0, nullptr},
 };
 
-EventRecord placardEvents[3] = {MOUSE_EVENT_DECLARATIONS};
+EventRecord placardEvents[] = {MOUSE_EVENT_DECLARATIONS};
 
 BehaviourTable placardBehaviour = {
     .create = placardCreate,
@@ -99,4 +101,20 @@ BehaviourTable placardBehaviour = {
     .specialBackground = sharedSpecialBackground,
     .stateChanged = sharedStateChanged,
     .nativeHandle = sharedNativeHandle,
+};
+
+ControlDefinition placardClass = {
+    .version = pluginInterfaceVersion,
+    .className = "Placard",
+    .dataSize = sizeof(PlacardData),
+    .flags = flagsPanel,
+    .toolbarIcon = 186,
+    .toolbarPressedIcon = 187,
+    .defaultWidth = 64,
+    .defaultHeight = 64,
+    .properties = placardProperties,
+    .propertyCount = countOf(placardProperties),
+    .events = placardEvents,
+    .eventCount = countOf(placardEvents),
+    .behaviour = &placardBehaviour,
 };

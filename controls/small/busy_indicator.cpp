@@ -7,6 +7,8 @@
 #include "plugin/host_services.h"
 #include "support/theme/theme.h"
 
+extern ControlDefinition chasingArrowsClass;
+
 namespace {
 
 struct BusyData {
@@ -14,7 +16,6 @@ struct BusyData {
   uint32_t lastTick;  // host tick count of the last step
   uint32_t unused[3];
 };
-static_assert(sizeof(BusyData) == 20, "busy indicator instance data is 20 bytes");
 static_assert(offsetof(BusyData, frame) == 0, "frame at byte 0");
 static_assert(offsetof(BusyData, lastTick) == 4, "lastTick at byte 4");
 
@@ -100,3 +101,21 @@ BehaviourTable busyIndicatorBehaviour = {
     .stateChanged = sharedStateChanged,
     .nativeHandle = sharedNativeHandle,
 };
+
+// The two classes' records differ only in the name.
+constexpr ControlDefinition busyIndicatorRecord(const char* className) {
+  return {
+      .version = pluginInterfaceVersion,
+      .className = className,
+      .dataSize = sizeof(BusyData),
+      .flags = flagsPlain,
+      .toolbarIcon = 178,
+      .toolbarPressedIcon = 179,
+      .defaultWidth = 16,
+      .defaultHeight = 16,
+      .behaviour = &busyIndicatorBehaviour,
+  };
+}
+
+ControlDefinition chasingArrowsClass = busyIndicatorRecord("ChasingArrows");
+ControlDefinition progressWheelClass = busyIndicatorRecord("ProgressWheel");

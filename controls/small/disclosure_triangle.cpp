@@ -9,6 +9,9 @@
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
+extern ControlDefinition disclosureTriangleClass;
+extern EventRecord disclosureTriangleEvents[];
+
 namespace {
 
 struct TriangleData {
@@ -22,7 +25,6 @@ struct TriangleData {
   uint8_t focused;
   uint8_t unused17[7];
 };
-static_assert(sizeof(TriangleData) == 24, "instance data size in the definition record");
 static_assert(offsetof(TriangleData, Facing) == 4, "Facing property offset");
 static_assert(offsetof(TriangleData, Value) == 12, "Value property offset");
 static_assert(offsetof(TriangleData, pressed) == 13, "pressed");
@@ -255,7 +257,7 @@ const char* const facingEntries[] = {"=#497", "=#498"};
 
 }  // namespace
 
-PropertyRecord disclosureTriangleProperties[3] = {
+PropertyRecord disclosureTriangleProperties[] = {
     {"Initial State", "Value", "Boolean", 0, STANDARD_ACCESSOR, (void*)setValue, offsetof(TriangleData, Value), 0, 0,
      nullptr},
     {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, offsetof(TriangleData, Facing), 0, 2,
@@ -264,7 +266,7 @@ PropertyRecord disclosureTriangleProperties[3] = {
      offsetof(TriangleData, AcceptFocus), 0, 0, nullptr},
 };
 
-EventRecord disclosureTriangleEvents[3] = {{"Action", 0}, {"GotFocus", 0}, {"LostFocus", 0}};
+EventRecord disclosureTriangleEvents[] = {{"Action", 0}, {"GotFocus", 0}, {"LostFocus", 0}};
 
 BehaviourTable disclosureTriangleBehaviour = {
     .create = triangleCreate,
@@ -285,4 +287,20 @@ BehaviourTable disclosureTriangleBehaviour = {
     .actionRequested = triangleActionRequested,
     .nativeHandle = sharedNativeHandle,
     .acceptsFocus = triangleAcceptsFocus,
+};
+
+ControlDefinition disclosureTriangleClass = {
+    .version = pluginInterfaceVersion,
+    .className = "DisclosureTriangle",
+    .dataSize = sizeof(TriangleData),
+    .flags = flagsPlain,
+    .toolbarIcon = 174,
+    .toolbarPressedIcon = 175,
+    .defaultWidth = 18,
+    .defaultHeight = 18,
+    .properties = disclosureTriangleProperties,
+    .propertyCount = countOf(disclosureTriangleProperties),
+    .events = disclosureTriangleEvents,
+    .eventCount = countOf(disclosureTriangleEvents),
+    .behaviour = &disclosureTriangleBehaviour,
 };

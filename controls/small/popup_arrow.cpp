@@ -8,6 +8,9 @@
 #include "plugin/host_services.h"
 #include "support/gdi/gdi_kit.h"
 
+extern ControlDefinition popupArrowClass;
+extern EventRecord popupArrowEvents[MouseEvent::count];
+
 namespace {
 
 const char* const facingEntries[] = {"=#499", "=#500", "=#501", "=#502", "=#503", "=#504", "=#505", "=#506"};
@@ -17,7 +20,6 @@ struct PopupArrowData {
   int32_t Facing;  // written by the host through the standard accessor
   uint32_t unused8;
 };
-static_assert(sizeof(PopupArrowData) == 12, "PopupArrow instance data is 12 bytes");
 static_assert(offsetof(PopupArrowData, Facing) == 4, "Facing lies at byte 4");
 
 struct Corner {
@@ -58,12 +60,12 @@ void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box
   Polygon(dc, corners, 3);  // outlined with the device context's own pen
 }
 
-PropertyRecord popupArrowProperties[1] = {
+PropertyRecord popupArrowProperties[] = {
     {"Appearance", "Facing", "Integer", 1, STANDARD_ACCESSOR, STANDARD_ACCESSOR, offsetof(PopupArrowData, Facing), 0,
      8, facingEntries},
 };
 
-EventRecord popupArrowEvents[3] = {MOUSE_EVENT_DECLARATIONS};
+EventRecord popupArrowEvents[] = {MOUSE_EVENT_DECLARATIONS};
 
 BehaviourTable popupArrowBehaviour = {
     .paint = popupPaint,
@@ -75,4 +77,20 @@ BehaviourTable popupArrowBehaviour = {
     .paintOffscreen = popupPaint,
     .stateChanged = sharedStateChanged,
     .nativeHandle = sharedNativeHandle,
+};
+
+ControlDefinition popupArrowClass = {
+    .version = pluginInterfaceVersion,
+    .className = "PopupArrow",
+    .dataSize = sizeof(PopupArrowData),
+    .flags = flagsPlain,
+    .toolbarIcon = 184,
+    .toolbarPressedIcon = 185,
+    .defaultWidth = 10,
+    .defaultHeight = 10,
+    .properties = popupArrowProperties,
+    .propertyCount = countOf(popupArrowProperties),
+    .events = popupArrowEvents,
+    .eventCount = countOf(popupArrowEvents),
+    .behaviour = &popupArrowBehaviour,
 };

@@ -1,11 +1,18 @@
 // Separator: an etched line pair across the middle of the control, horizontal
 // when the control is wider than tall, vertical otherwise.
+#include <algorithm>
+
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
+
+// The host keeps one word for each Separator, which it never uses.
+struct SeparatorData {
+  uint32_t unused;
+};
 
 void separatorCreate(ControlInstance) { loadThemeLibrary(); }
 
@@ -23,14 +30,17 @@ void separatorPaint(ControlInstance instance, GraphicsContext g) {
   const HPEN shadow = pens.add(solidPen(GetSysColor(COLOR_BTNSHADOW)));
   const HPEN highlight = pens.add(solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
   SelectedObject pen(dc, shadow);
-  // Each line stops one short of right (or bottom).
+  // Each line stops one short of right (or bottom). The middle truncates
+  // toward zero, also for negative bounds, where a pair one pixel thin would
+  // then land on bottom (or right) itself: the first line stays on the last
+  // row (or column) inside.
   if (right - left > bottom - top) {
-    const int y = (top + bottom) / 2;  // truncates toward zero, also for negative bounds
+    const int y = std::min((top + bottom) / 2, bottom - 1);
     openPath(dc, {{left, y}, {right, y}});
     pen.select(highlight);
     openPath(dc, {{left, y + 1}, {right, y + 1}});
   } else {
-    const int x = (left + right) / 2;
+    const int x = std::min((left + right) / 2, right - 1);
     openPath(dc, {{x, top}, {x, bottom}});
     pen.select(highlight);
     openPath(dc, {{x + 1, top}, {x + 1, bottom}});
@@ -48,4 +58,16 @@ BehaviourTable separatorBehaviour = {
     .paintOffscreen = separatorPaint,
     .stateChanged = sharedStateChanged,
     .nativeHandle = sharedNativeHandle,
+};
+
+ControlDefinition separatorClass = {
+    .version = pluginInterfaceVersion,
+    .className = "Separator",
+    .dataSize = sizeof(SeparatorData),
+    .flags = flagsPlain,
+    .toolbarIcon = 180,
+    .toolbarPressedIcon = 181,
+    .defaultWidth = 64,
+    .defaultHeight = 4,
+    .behaviour = &separatorBehaviour,
 };

@@ -11,6 +11,9 @@
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
+extern ControlDefinition littleArrowsClass;
+extern EventRecord stepperArrowsEvents[];
+
 namespace {
 
 enum Half { halfNone = 0, halfUpper = 1, halfLower = 2 };
@@ -26,7 +29,6 @@ struct ArrowsData {
   uint8_t hotPart;      // Half under the mouse, themed only
   uint8_t unused21[3];
 };
-static_assert(sizeof(ArrowsData) == 24, "instance data size in the definition records");
 static_assert(offsetof(ArrowsData, AcceptFocus) == 4, "AcceptFocus property offset");
 static_assert(offsetof(ArrowsData, focused) == 5, "focused");
 static_assert(offsetof(ArrowsData, pressedPart) == 8, "pressedPart");
@@ -347,12 +349,12 @@ HostBoolean arrowsAcceptsFocus(ControlInstance instance) { return arrowsData(ins
 
 }  // namespace
 
-PropertyRecord upDownArrowsProperties[1] = {
+PropertyRecord upDownArrowsProperties[] = {
     {"Behavior", "AcceptFocus", "Boolean", 0, STANDARD_ACCESSOR, STANDARD_ACCESSOR, offsetof(ArrowsData, AcceptFocus),
      0, 0, nullptr},
 };
 
-EventRecord stepperArrowsEvents[4] = {{"Up", 0}, {"Down", 0}, {"GainedFocus", 0}, {"LostFocus", 0}};
+EventRecord stepperArrowsEvents[] = {{"Up", 0}, {"Down", 0}, {"GainedFocus", 0}, {"LostFocus", 0}};
 
 BehaviourTable stepperArrowsBehaviour = {
     .create = arrowsCreate,
@@ -373,3 +375,27 @@ BehaviourTable stepperArrowsBehaviour = {
     .nativeHandle = sharedNativeHandle,
     .acceptsFocus = arrowsAcceptsFocus,
 };
+
+// The two classes' records differ in the name and UpDownArrows' one property.
+constexpr ControlDefinition stepperArrowsRecord(const char* className, PropertyRecord* properties,
+                                                uint32_t propertyCount) {
+  return {
+      .version = pluginInterfaceVersion,
+      .className = className,
+      .dataSize = sizeof(ArrowsData),
+      .flags = flagsPlain,
+      .toolbarIcon = 176,
+      .toolbarPressedIcon = 177,
+      .defaultWidth = 13,
+      .defaultHeight = 23,
+      .properties = properties,
+      .propertyCount = propertyCount,
+      .events = stepperArrowsEvents,
+      .eventCount = countOf(stepperArrowsEvents),
+      .behaviour = &stepperArrowsBehaviour,
+  };
+}
+
+ControlDefinition littleArrowsClass = stepperArrowsRecord("LittleArrows", nullptr, 0);
+ControlDefinition upDownArrowsClass =
+    stepperArrowsRecord("UpDownArrows", upDownArrowsProperties, countOf(upDownArrowsProperties));

@@ -586,19 +586,25 @@ Fn msvcrt(const char* name) {
   return realProc<Fn>("msvcrt.dll", name);
 }
 
+// Whether a request of n bytes is one to answer with null.
+bool failsNow(size_t n) {
+  if (!current || current->failAllocations <= 0) return false;
+  if (current->failOnlySize && n != current->failOnlySize) return false;
+  if (current->allocationsBeforeFailure > 0) {
+    --current->allocationsBeforeFailure;
+    return false;
+  }
+  --current->failAllocations;
+  ++current->failedAllocations;
+  return true;
+}
+
 void* __cdecl hook_malloc(size_t n) {
   static malloc_t real = msvcrt<malloc_t>("malloc");
   if (current) {
     ++current->mallocCalls;
     if (current->tracing) current->allocationSizes.push_back(n);
-    if (current->failAllocations > 0) {
-      if (current->allocationsBeforeFailure > 0) {
-        --current->allocationsBeforeFailure;
-      } else {
-        --current->failAllocations;
-        return nullptr;
-      }
-    }
+    if (failsNow(n)) return nullptr;
   }
   void* p = real(n);
   if (current && p) current->liveBlocks[p] = n;
@@ -616,6 +622,10 @@ void* __cdecl hook_calloc(size_t count, size_t size) {
 // A block realloc moves or frees leaves the account; its new place joins it.
 void* __cdecl hook_realloc(void* block, size_t n) {
   static realloc_t real = msvcrt<realloc_t>("realloc");
+  if (current && n > 0 && failsNow(n)) {
+    ++current->reallocCalls;
+    return nullptr;
+  }
   void* p = real(block, n);
   if (current) {
     ++current->reallocCalls;

@@ -75,10 +75,17 @@ class Interposer {
   std::function<void()> duringMenu;
 
   // Heap: the plugin's msvcrt malloc, calloc, realloc and free. When
-  // `failAllocations` is nonzero, malloc lets `allocationsBeforeFailure` more
-  // calls succeed and then returns null for the next `failAllocations` calls.
+  // `failAllocations` is nonzero, malloc and realloc (one that grows or moves
+  // a block) let `allocationsBeforeFailure` more calls succeed and then return
+  // null for the next `failAllocations` calls; a failed realloc leaves its
+  // block as it was. With `failOnlySize` nonzero only requests of that many
+  // bytes count (the 8-byte note of a hold, a record of a given size), and
+  // every other request succeeds untouched.
   int failAllocations = 0;
   int allocationsBeforeFailure = 0;
+  size_t failOnlySize = 0;
+  // Requests that were answered with null, malloc and realloc alike.
+  long failedAllocations = 0;
   // Every size malloc was asked for while tracing, in order (failed ones too):
   // a session that runs for hours without the trace keeps none.
   std::vector<size_t> allocationSizes;

@@ -87,3 +87,9 @@ int cstrCompareNoCase(const char* a, const char* b) {
 void moveBytes(void* destination, const void* source, uint32_t count) {
   if (count) memmove(destination, source, count);
 }
+
+QIXOstring textValue(const char* text) {
+  QIXOstring value;
+  value.assignBytes(text, cstrLength(text));
+  return value;
+}

@@ -77,6 +77,9 @@ class QIXOstring {
 };
 static_assert(sizeof(QIXOstring) == sizeof(void*), "a string value is one word");
 
+// A string value holding a copy of `text` (not labelled).
+QIXOstring textValue(const char* text);
+
 // An ASCII lower-case letter as its capital; every other byte as it is.
 inline uint8_t foldAsciiLetter(uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<uint8_t>(b - ('a' - 'A')) : b; }
 

@@ -553,7 +553,11 @@ TEST_F(BevelDrawing, AmpersandsAreMeasuredWithoutAndDrawnWith) {
   }
 }
 
+// The constant's text is a string of its own, freed at its last unlock: the
+// host scribbles over it there, so the caption drawn is the text as it was
+// before the unlock.
 TEST_F(BevelDrawing, CaptionIsInterpretedAtEveryRedraw) {
+  host.scribbleFreedStrings = true;
   host.constants["#kName"] = "First";
   Control& b = classic();
   setCaption(b, "#kName");
@@ -889,6 +893,36 @@ INSTANTIATE_TEST_SUITE_P(Fields, BevelBadValue,
                            return std::to_string(i.param.field);
                          });
 
+// Any Integer user code or a form can store in a size or an offset paints,
+// in both looks, and draws only inside the bounds (the host checks every
+// callback); a font beyond what any bounds can show is asked for at the
+// largest height that can.
+TEST_F(BevelDrawing, ExtremeSizesAndOffsetsPaintInBothLooks) {
+  const int32_t extremes[] = {0x7FFF0000, INT32_MAX, INT32_MIN, -0x7FFF0000, 0x40000000, 1000000, 32768, -32768};
+  for (bool themed : {false, true}) {
+    trace().themeOff = !themed;
+    for (Field f : {TextSize, CaptionDelta, IconDX, IconDY, Bevel})
+      for (int32_t v : extremes) {
+        Control& b = button(60, 22);
+        setCaption(b, "&Hostile");
+        host.setHandle(b, "Icon", host.picture(10, 10, RGB(200, 0, 0)));
+        host.setInt(b, "Bevel", themed ? 4 : 1);
+        host.setInt(b, "CaptionPlacement", 2);
+        host.setInt(b, "IconAlign", 6);
+        b.setField<int32_t>(f, v);
+        trace().clearTrace();
+        host.paint(b);
+        host.mouseDown(b, L + 5, T + 5);
+        host.mouseUp(b, L + 5, T + 5);
+        if (f == TextSize)
+          for (const interpose::Call& c : calls("CreateFontA"))
+            EXPECT_LE(std::abs(c.arg(0)), 32767) << "TextSize " << v;
+        EXPECT_THAT(host.violations(), IsEmpty()) << "offset " << f << " = " << v << (themed ? ", themed" : "");
+        host.destroy(b);
+      }
+  }
+}
+
 TEST_F(BevelDrawing, AnIconWithoutAreaIsNotDrawn) {
   for (auto [w, h] : {std::pair<int, int>{0, 10}, {10, 0}, {-5, 10}, {10, -1}}) {
     Control& b = classic();
@@ -932,7 +966,9 @@ TEST_F(BevelDrawing, LongAndMissingTextsDrawWithoutFault) {
   setCaption(b, std::string(5000, 'M'));
   host.setHandle(b, "TextFont", host.string(std::string(300, 'F')));
   trace().clearTrace();
+  const size_t blocks = trace().liveBlocks.size();
   host.paint(b);
+  EXPECT_EQ(trace().liveBlocks.size(), blocks) << "the buffers beyond the stack's are given back";
   ASSERT_EQ(calls("DrawTextW").size(), 1u);
   EXPECT_EQ(calls("DrawTextW")[0].arg(0), 5000);
   EXPECT_EQ(calls("CreateFontA")[0].text, std::string(300, 'F'));

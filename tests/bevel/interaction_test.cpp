@@ -256,6 +256,24 @@ TEST_F(BevelInteraction, UserMouseDownThatAnswersTrueOwnsThePress) {
   EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown", "Action"}));
 }
 
+// A press the button took and never saw released (the host lost the
+// release), then one the user's MouseDown takes: the second is the user's
+// alone, with no pressed look, no change of Value and no Action at its
+// release; the pressed look of the first goes with it.
+TEST_F(BevelInteraction, APressNeverReleasedLeavesNothingToThePressTheUserTakes) {
+  Control& b = push(1);
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  b.on("MouseDown", 1u);
+  host.clearLog();
+  EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
+  trace().clearTrace();
+  host.mouseDrag(b, L + 8, T + 4);
+  host.mouseUp(b, L + 8, T + 4);
+  EXPECT_EQ(b.field<uint8_t>(Value), 0) << "the toggle did not flip";
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown", "MouseUp"}));
+}
+
 // Only the low byte of the handler's answer counts.
 TEST_F(BevelInteraction, HandlerAnswerIsReadFromItsLowByte) {
   Control& b = push();

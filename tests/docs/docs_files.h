@@ -2,6 +2,7 @@
 // and the committed pictures.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,19 +36,23 @@ inline std::vector<std::string> filesIn(const std::string& folder, const char* p
   return names;
 }
 
-// The page of each class; the two pairs that share a record share a page.
-inline const std::map<std::string, std::vector<std::string>>& pages() {
-  static const std::map<std::string, std::vector<std::string>> all = {
-      {"BevelButton.md", {"BevelButton"}},
-      {"ChasingArrows-ProgressWheel.md", {"ChasingArrows", "ProgressWheel"}},
-      {"LittleArrows-UpDownArrows.md", {"LittleArrows", "UpDownArrows"}},
-      {"Placard.md", {"Placard"}},
-      {"Separator.md", {"Separator"}},
-      {"PopupArrow.md", {"PopupArrow"}},
-      {"DisclosureTriangle.md", {"DisclosureTriangle"}},
-      {"ImageWell.md", {"ImageWell"}},
-  };
-  return all;
+// The control pages and the classes each covers: a page is named for its
+// classes joined by '-' (the classes of a pair share a page), and every name in
+// it is one of `classes`, the registered class names. The other pages, such as
+// README.md, cover no class of their own.
+inline std::map<std::string, std::vector<std::string>> pages(const std::vector<std::string>& classes) {
+  std::map<std::string, std::vector<std::string>> found;
+  for (const std::string& file : filesIn(docsPath(), "*.md")) {
+    std::vector<std::string> covered;
+    std::stringstream stem(file.substr(0, file.size() - 3));
+    bool all = true;
+    for (std::string name; all && std::getline(stem, name, '-');) {
+      all = std::find(classes.begin(), classes.end(), name) != classes.end();
+      covered.push_back(name);
+    }
+    if (all) found[file] = covered;
+  }
+  return found;
 }
 
 inline std::string trim(const std::string& s) {

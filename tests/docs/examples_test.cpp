@@ -34,8 +34,10 @@ struct ClassNames {
 };
 using Records = std::map<std::string, ClassNames>;
 
-// Members every control has from the environment, not from its record.
-const std::set<std::string> environmentMembers = {"Enabled", "Visible", "Left", "Top", "Width", "Height"};
+// Members every control has from the environment, not from its record:
+// Refresh draws the control again, which a property that the host writes
+// straight into the instance data needs to show at once.
+const std::set<std::string> environmentMembers = {"Enabled", "Visible", "Left", "Top", "Width", "Height", "Refresh"};
 
 // The language's types and the environment's classes the examples use; their
 // members are not in any record and are not checked.
@@ -210,12 +212,17 @@ class DocsExamples : public ::testing::Test {
     records = recordsOf(host);
   }
   void TearDown() override { EXPECT_THAT(host.shutdown(), ::testing::IsEmpty()); }
+  std::vector<std::string> classNames() const {
+    std::vector<std::string> names;
+    for (const auto& [cls, unused] : records) names.push_back(cls);
+    return names;
+  }
   Host host;
   Records records;
 };
 
 TEST_F(DocsExamples, EveryControlPageHasCommonTasksWithExamples) {
-  for (const auto& [file, classes] : pages()) {
+  for (const auto& [file, classes] : pages(classNames())) {
     const std::string text = readText(docsPath(file));
     const size_t tasks = text.find("\n## Common tasks\n");
     EXPECT_NE(tasks, std::string::npos) << file << " has no \"Common tasks\" section";
@@ -226,12 +233,12 @@ TEST_F(DocsExamples, EveryControlPageHasCommonTasksWithExamples) {
 
 // A control's page covers its classes; the other pages cover them all.
 TEST_F(DocsExamples, EveryNameAnExampleUsesIsInItsClassRecord) {
-  std::vector<std::string> everyClass;
-  for (const auto& [cls, names] : records) everyClass.push_back(cls);
+  const std::vector<std::string> everyClass = classNames();
+  const auto controlPages = pages(everyClass);
   std::vector<std::string> problems;
   for (const std::string& file : filesIn(docsPath(), "*.md")) {
-    auto page = pages().find(file);
-    const std::vector<std::string>& classes = page == pages().end() ? everyClass : page->second;
+    auto page = controlPages.find(file);
+    const std::vector<std::string>& classes = page == controlPages.end() ? everyClass : page->second;
     for (const std::string& p : checkExamples(file, readText(docsPath(file)), classes, records))
       problems.push_back(p);
   }

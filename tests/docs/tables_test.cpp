@@ -130,12 +130,17 @@ class DocsTables : public ::testing::Test {
  protected:
   void SetUp() override { host.start(); }
   void TearDown() override { EXPECT_THAT(host.shutdown(), ::testing::IsEmpty()); }
+  std::vector<std::string> classNames() const {
+    std::vector<std::string> names;
+    for (const ControlDefinition* r : host.registered) names.push_back(r->className);
+    return names;
+  }
   Host host;
 };
 
 TEST_F(DocsTables, EveryRegisteredClassHasAPage) {
   std::set<std::string> onPages;
-  for (const auto& [file, classes] : pages()) {
+  for (const auto& [file, classes] : pages(classNames())) {
     onPages.insert(classes.begin(), classes.end());
     EXPECT_FALSE(readText(docsPath(file)).empty()) << file << " is missing";
   }
@@ -144,8 +149,29 @@ TEST_F(DocsTables, EveryRegisteredClassHasAPage) {
   EXPECT_EQ(registered, onPages);
 }
 
+// The index's table of controls (which the release's README.txt also reads)
+// lists every registered class once, in the order of registration, linked to
+// the page that covers it.
+TEST_F(DocsTables, TheIndexListsEveryClassInTheOrderOfRegistration) {
+  const auto controlPages = pages(classNames());
+  std::vector<std::string> listed;
+  for (const std::string& line : lines(readText(docsPath("README.md")))) {
+    if (line.rfind("| [", 0) != 0) continue;
+    const size_t close = line.find("](");
+    if (close == std::string::npos) continue;
+    const std::string name = line.substr(3, close - 3);
+    const std::string file = line.substr(close + 2, line.find(')', close) - close - 2);
+    listed.push_back(name);
+    auto page = controlPages.find(file);
+    EXPECT_TRUE(page != controlPages.end() &&
+                std::find(page->second.begin(), page->second.end(), name) != page->second.end())
+        << name << " links to " << file << ", which does not cover it";
+  }
+  EXPECT_EQ(listed, classNames());
+}
+
 TEST_F(DocsTables, PropertyMethodAndEventTablesMatchTheRecords) {
-  for (const auto& [file, classes] : pages()) {
+  for (const auto& [file, classes] : pages(classNames())) {
     SCOPED_TRACE(file);
     const std::vector<std::string> page = lines(readText(docsPath(file)));
     std::vector<std::string> problems;

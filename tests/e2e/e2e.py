@@ -25,7 +25,7 @@ import traceback
 sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "playground"))
-from session import Session  # noqa: E402
+from session import Session, private_prefix  # noqa: E402
 
 CASES = {}
 TIMEOUTS = {}  # seconds CTest gives a case
@@ -76,6 +76,33 @@ def wait_text(s, since, text, timeout=5):
 def settle(s, seconds=0.25):
     """Lets the playground take in what was sent and redraw."""
     time.sleep(seconds)
+
+
+def looks_as(take, expected, timeout=3):
+    """take() (a screenshot or a part of one) once it looks as `expected`, or
+    as it looks after `timeout` seconds: on a busy machine Wine may repaint
+    later than a settle() allows, and a look compared once would fail then."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = take()
+        if shot.rgb == expected.rgb or time.monotonic() > deadline:
+            return shot
+        time.sleep(0.1)
+
+
+def settled_shot(s, region, timeout=3):
+    """A screenshot once `region` (x, y, width, height) looks the same in two
+    shots in a row, or the last one after `timeout` seconds: on a busy machine
+    the window may still be painting when a case starts, and a look taken then
+    is no picture of the window to compare with later."""
+    deadline = time.monotonic() + timeout
+    shot = s.shot()
+    while True:
+        time.sleep(0.15)
+        again = s.shot()
+        if again.crop(*region).rgb == shot.crop(*region).rgb or time.monotonic() > deadline:
+            return again
+        shot = again
 
 
 FOCUS_EVENTS = ("GotFocus", "GainedFocus", "LostFocus")
@@ -162,7 +189,7 @@ def alt_and_letter(s, name, key):
     value = events[-1].split()[2] if events else "?"
     expect(events == performed(name, value + " MenuValue=0", value + " MenuValue=0"),
            key + ": receivers and one Action per press, no MouseDown, Value kept", *events)
-    expect(s.crop(name).rgb == before.rgb, key + ": the button looks as before")
+    expect(looks_as(lambda: s.crop(name), before).rgb == before.rgb, key + ": the button looks as before")
 
 
 @case
@@ -308,7 +335,8 @@ def click_outside(s, menu):
 ])
 def menu(s, opener, opened, chooser, row, moved=(0, 0)):
     s.move_window(*moved)
-    shot_before = s.shot()
+    left, _, _, bottom = s.bounds("Menu")
+    shot_before = settled_shot(s, (left, bottom, 240, 200))
     since = s.mark()
     try:
         m = open_menu(s, opener)
@@ -320,13 +348,13 @@ def menu(s, opener, opened, chooser, row, moved=(0, 0)):
         else:
             wait_text(s, since, "Menu Action")
         settle(s, 0.4)
-        after = s.shot()
         events = lines_of(s, since, "Menu")
         expected = opened + ([] if row is None else performed("Menu", "Value=0 MenuValue=%d" % row))
         expect(events == expected, "what the menu did", *events)
         expect(len(s.top_windows()) == len(windows_open) - 1, "the menu window is gone")
         mx, my, mw, mh = m
-        expect(after.crop(mx, my, mw, mh).rgb == shot_before.crop(mx, my, mw, mh).rgb,
+        under = shot_before.crop(mx, my, mw, mh)
+        expect(looks_as(lambda: s.shot().crop(mx, my, mw, mh), under).rgb == under.rgb,
                "the window under the menu is as before")
     finally:
         s.move_window(0, 0)
@@ -386,7 +414,7 @@ def hover_lights_themed_button_and_leaving_it_restores_its_look(s):
     hot = s.crop("Themed")
     s.move(*s.point("Themed", 10, 30))
     settle(s, 0.4)
-    left = s.crop("Themed")
+    left = looks_as(lambda: s.crop("Themed"), at_rest)
     expect(hot.rgb != at_rest.rgb, "the themed button lights up under the mouse")
     expect(left.rgb == at_rest.rgb, "it goes back when the mouse leaves")
 
@@ -406,7 +434,7 @@ def style_check_box(s, switch):
     switch(s)
     wait_text(s, since, "style on")
     settle(s, 0.4)
-    again = s.crop("Themed")
+    again = looks_as(lambda: s.crop("Themed"), themed)
     expect(classic.rgb != themed.rgb, "with the style off, the Bevel 4 button draws classic")
     expect(again.rgb == themed.rgb, "with the style on again, it draws themed as at the start")
 
@@ -443,7 +471,7 @@ def disabled(s, name, act, expected):
     settle(s, 0.4)
     events = [e for e in texts(s.events(since)) if not e.startswith(("EmptyWell", "accelerator", "focus"))]
     expect(events == expected, "what the disabled control did", *events)
-    expect(s.crop(name).rgb == before.rgb, "it looks as before")
+    expect(looks_as(lambda: s.crop(name), before).rgb == before.rgb, "it looks as before")
 
 
 # --- the small controls -------------------------------------------------------------------
@@ -504,7 +532,7 @@ def key_on_triangle(key):
 def triangle(s, act):
     l, t, r, b = s.bounds("Placard")
     hidden = s.shot().crop(l, t, r - l, b - t)
-    expect(len(set(hidden.rgb[i:i + 3] for i in range(0, len(hidden.rgb), 3))) == 1, "hidden: background only")
+    expect(len(hidden.colours()) == 1, "hidden: background only")
     for value, placard in ((1, "Placard shown"), (0, "Placard hidden")):
         since = s.mark()
         act(s)
@@ -518,6 +546,7 @@ def triangle(s, act):
                    "shown: the placard's black frame at its bounds", now.pixel(0, 0))
             expect(now.pixel(5, 5) != (0, 0, 0) and now.pixel(5, 5) != hidden.pixel(5, 5), "shown: the placard's face")
         else:
+            now = looks_as(lambda: s.shot().crop(l, t, r - l, b - t), hidden)
             expect(now.rgb == hidden.rgb, "hidden again: the background as before")
 
 
@@ -593,7 +622,8 @@ def a_playground_killed_mid_session_is_reported_with_the_reason(s):
 def run(build, name):
     out = os.path.join(build, "e2e")
     os.makedirs(out, exist_ok=True)
-    s = Session(build, os.path.join(out, name + ".log"))
+    # Cases run side by side: each on an Xvfb and in a Wine prefix of its own.
+    s = Session(build, os.path.join(out, name + ".log"), prefix=private_prefix(build))
     started = time.monotonic()
     try:
         s.start()

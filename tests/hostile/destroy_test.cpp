@@ -25,10 +25,15 @@ struct DestroyCase {
   std::string event;  // "PerformAction": a receiver; "menu loop": code run while the menu is open
   std::string route;
   bool menu = false;  // a bevel button with a menu
+  // The user's code places a new control of the class right after the destroy,
+  // and the host hands it the block just freed: the dead control's address
+  // then names a live instance.
+  bool reuse = false;
 };
 
 void PrintTo(const DestroyCase& c, std::ostream* os) {
-  *os << c.cls << (c.menu ? " with a menu" : "") << ": " << c.event << " by " << c.route;
+  *os << c.cls << (c.menu ? " with a menu" : "") << ": " << c.event << " by " << c.route
+      << (c.reuse ? ", its block handed on" : "");
 }
 
 // Which routes reach which event. An event with no route is one the class
@@ -76,6 +81,19 @@ std::vector<DestroyCase> destroyCases() {
     for (const char* route : r.routes)
       for (bool menu : {false, true})
         if (r.looks & (menu ? Reach::Menu : Reach::Plain)) out.push_back({r.cls, r.event, route, menu});
+  return out;
+}
+
+// The presses of the classes that go on after their user's code returns, with
+// the destroyed block handed at once to a new control.
+std::vector<DestroyCase> reuseCases() {
+  std::vector<DestroyCase> out;
+  for (DestroyCase k : destroyCases())
+    if ((k.route == "click" || k.route == "repeat") && k.cls != "Placard" && k.cls != "PopupArrow" &&
+        k.cls != "ImageWell") {
+      k.reuse = true;
+      out.push_back(k);
+    }
   return out;
 }
 
@@ -147,10 +165,17 @@ class DestroyRig : public ::testing::Test {
   // comes later in that press.
   void attachHandlers(Control& c, const DestroyCase& k) {
     const int destroyAt = k.route == "repeat" ? 2 : 1;
-    auto destroyNow = [this, &c] {
+    auto destroyNow = [this, &c, &k] {
       if (c.destroyed) return;
       destroyedAt = h.log.size();
+      const Rect b = c.bounds;
       h.destroy(c);
+      if (!k.reuse) return;
+      h.reuseDestroyedBlocks = true;
+      successor = &h.place(k.cls, b.left, b.top, b.right - b.left, b.bottom - b.top);
+      h.reuseDestroyedBlocks = false;
+      EXPECT_TRUE(h.blockReused());
+      EXPECT_EQ(successor->instance(), c.instance());
     };
     const bool takePress = k.event == "MouseUp" || k.event == "MouseDrag";
     for (uint32_t i = 0; i < c.record->eventCount; ++i) {
@@ -217,6 +242,7 @@ class DestroyRig : public ::testing::Test {
       const standin::LogEntry& e = h.log[i];
       EXPECT_FALSE(e.control == &c || e.kind == standin::LogEntry::Perform)
           << e.kind << " " << e.name << " after the control was destroyed";
+      if (successor) EXPECT_NE(e.control, successor) << e.kind << " " << e.name << " for the control at its address";
     }
     EXPECT_THAT(h.violations(), IsEmpty());
     EXPECT_THAT(h.shutdown(), IsEmpty());
@@ -230,6 +256,7 @@ class DestroyRig : public ::testing::Test {
   std::vector<HostObject> receivers;
   int firings = 0;
   size_t destroyedAt = 0;
+  Control* successor = nullptr;  // placed in the destroyed control's block
 };
 
 class DestroyedFromItsOwnEvent : public DestroyRig, public ::testing::WithParamInterface<DestroyCase> {};
@@ -285,6 +312,58 @@ TEST_F(DestroyRig, AWindowOfManyControlsStillKnowsWhichAreAlive) {
   expectNothingAfterDestroy(last, "Action");
 }
 
+// The record of live instances full without the heap, and its growth failing:
+// the control it has no room for still works, and still stops when its
+// user's code destroys it.
+struct UnrecordedCase {
+  const char* cls;
+  const char* event;  // fired by a click at (x, y) from the corner
+  int x, y;
+  bool destroyInside;
+};
+class UnrecordedControl : public DestroyRig, public ::testing::WithParamInterface<UnrecordedCase> {};
+
+TEST_P(UnrecordedControl, StillWorks) {
+  const UnrecordedCase& k = GetParam();
+  std::vector<Control*> others;
+  // The record keeps 64 without the heap; the 65th needs it to grow to 128 entries.
+  for (int i = 0; i < 64; ++i) others.push_back(&h.place("BevelButton", 10 + i % 10, 10 + i / 10, 60, 22));
+  h.calls().failAllocations = 1;
+  h.calls().failOnlySize = 128 * 8;
+  const ControlDefinition* rec = h.record(k.cls);
+  Control& c = h.place(k.cls, 30, 30, (int)rec->defaultWidth, (int)rec->defaultHeight);
+  ASSERT_EQ(h.calls().failedAllocations, 1) << "the record's growth was asked for and failed";
+  int fired = 0;
+  for (uint32_t i = 0; i < c.record->eventCount; ++i) c.on(eventName(c.record->events[i].declaration), 0u);
+  c.on(k.event, [&](Control& ctl, const std::vector<int32_t>&) {
+    ++fired;
+    if (k.destroyInside) {
+      destroyedAt = h.log.size();
+      h.destroy(ctl);
+    }
+    return 0u;
+  });
+  const int x = c.bounds.left + k.x, y = c.bounds.top + k.y;
+  if (h.mouseDown(c, x, y)) h.mouseUp(c, x, y);
+  EXPECT_EQ(fired, 1) << k.event << " of the control the record has no room for";
+  for (Control* o : others) h.destroy(*o);
+  if (k.destroyInside) {
+    expectNothingAfterDestroy(c, k.event);
+  } else {
+    EXPECT_THAT(h.shutdown(), IsEmpty());
+  }
+}
+
+const UnrecordedCase unrecordedCases[] = {
+    {"BevelButton", "Action", 5, 5, false},        {"BevelButton", "Action", 5, 5, true},
+    {"UpDownArrows", "Up", 6, 5, false},           {"UpDownArrows", "Up", 6, 5, true},
+    {"DisclosureTriangle", "Action", 5, 5, false}, {"DisclosureTriangle", "Action", 5, 5, true},
+};
+INSTANTIATE_TEST_SUITE_P(RecordFull, UnrecordedControl, ::testing::ValuesIn(unrecordedCases),
+                         [](const ::testing::TestParamInfo<UnrecordedCase>& i) {
+                           return std::string(i.param.cls) + (i.param.destroyInside ? "_destroyed_inside" : "");
+                         });
+
 TEST_F(DestroyRig, ADestroyInsideAnActionHandlerCalledFromAnotherAction) {
   const DestroyCase k{"BevelButton", "", "action"};
   Control& c = placeControl(k);
@@ -304,12 +383,14 @@ TEST_F(DestroyRig, ADestroyInsideAnActionHandlerCalledFromAnotherAction) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<DestroyCase>& i) {
-  std::string n = i.param.cls + (i.param.menu ? "_with_menu_" : "_") + i.param.event + "_by_" + i.param.route;
+  std::string n = i.param.cls + (i.param.menu ? "_with_menu_" : "_") + i.param.event + "_by_" + i.param.route +
+                  (i.param.reuse ? "_block_handed_on" : "");
   for (char& ch : n)
     if (!isalnum((unsigned char)ch)) ch = '_';
   return n;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClassAndEvent, DestroyedFromItsOwnEvent, ::testing::ValuesIn(destroyCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(BlockHandedOn, DestroyedFromItsOwnEvent, ::testing::ValuesIn(reuseCases()), caseName);
 
 }  // namespace

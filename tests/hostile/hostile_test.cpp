@@ -241,6 +241,9 @@ TEST_P(HostileHost, LifeCycleEndsCleanly) {
   // the host's values ends the program like any crash.
   endTheProgramOnACrash("the plugin crashed, or overflowed on the host's values");
   Host h(standin::Library::Probe);
+  // Owned strings (the default caption and font) are freed at their last
+  // unlock, and a use of one after it shows.
+  h.scribbleFreedStrings = true;
   int32_t originH = 3, originV = 4;
   switch (k.kind) {
     case Hostile::WithoutEntry:

@@ -3,6 +3,7 @@
 // same form; the shipped sample reads and writes back as it is.
 #include "tools/playground/form_file.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -51,7 +52,45 @@ const Refused refusals[] = {
     {"not JSON: text after the form", "{\"controls\": []}\nx", 2, "more text after"},
     {"not JSON: an empty file", "", 1, "the file ends where a value should be"},
     {"not JSON: a key given twice", "{\"controls\": [],\n \"controls\": []}", 2, "\"controls\" is given twice"},
-    {"not a form: a list", "[]", 1, "a form must be an object"},
+    {"not JSON: a key given twice in a nested object",
+     oneControl(",\n \"properties\": {\"Bevel\": 1,\n \"Bevel\": 2}"), 6, "\"Bevel\" is given twice"},
+    {"not JSON: a leading zero", oneControl(",\n \"properties\": {\"Bevel\": 01}"), 5, "may not start with 0"},
+    {"not JSON: a negative leading zero", oneControl(",\n \"properties\": {\"Bevel\": -007}"), 5,
+     "may not start with 0"},
+    {"not JSON: a lone high surrogate", oneControl(",\n \"properties\": {\"Caption\": \"\\ud800x\"}"), 5,
+     "a high surrogate without its low one"},
+    {"not JSON: a high surrogate before a non-surrogate escape",
+     oneControl(",\n \"properties\": {\"Caption\": \"\\uD83D\\u0041\"}"), 5, "a high surrogate without its low one"},
+    {"not JSON: two high surrogates", oneControl(",\n \"properties\": {\"Caption\": \"\\ud800\\udbff\"}"), 5,
+     "a high surrogate without its low one"},
+    {"not JSON: a lone low surrogate", oneControl(",\n \"properties\": {\"Caption\": \"\\udc00\"}"), 5,
+     "a low surrogate without its high one"},
+    {"not JSON: the last low surrogate alone", oneControl(",\n \"properties\": {\"Caption\": \"a\\uDFFF\"}"), 5,
+     "a low surrogate without its high one"},
+    {"not JSON: a short u escape", oneControl(",\n \"properties\": {\"Caption\": \"\\u12G4\"}"), 5,
+     "four hex digits"},
+    {"not JSON: a truncated UTF-8 character", oneControl(",\n \"properties\": {\"Caption\": \"\xC3(\"}"), 5,
+     "not UTF-8"},
+    {"not JSON: an overlong UTF-8 slash", oneControl(",\n \"properties\": {\"Caption\": \"\xC0\xAF\"}"), 5,
+     "not UTF-8"},
+    {"not JSON: a surrogate in UTF-8", oneControl(",\n \"properties\": {\"Caption\": \"\xED\xA0\x80\"}"), 5,
+     "not UTF-8"},
+    {"not JSON: UTF-8 beyond U+10FFFF", oneControl(",\n \"properties\": {\"Caption\": \"\xF4\x90\x80\x80\"}"), 5,
+     "not UTF-8"},
+    {"not JSON: a Latin-1 byte", oneControl(",\n \"properties\": {\"Caption\": \"caf\xE9\"}"), 5, "not UTF-8"},
+    {"too deep: lists nested past the limit", "{\n\"controls\":\n" + std::string(100000, '['), 3,
+     "nest deeper than 64 levels"},
+    {"too deep: objects nested past the limit",
+     [] {
+       std::string s = "{\"controls\": [],\n\"labels\":";
+       for (int k = 0; k < 64; ++k) s += "{\"a\":";
+       return s;
+     }(),
+     2, "nest deeper than 64 levels"},
+    {"a value on a later line than its key", oneControl(",\n \"properties\": {\"Bevel\":\n\n \"two\"}"), 7,
+     "Bevel is an Integer"},
+    {"enabled given a number", oneControl(",\n \"enabled\": 1"), 5,
+     "\"enabled\" must be true or false, not a number"},
     {"not a form: no controls", "{\"labels\": []}", 1, "a form needs \"controls\""},
     {"an unknown key of the form", "{\"controls\": [],\n\"colour\": 3}", 2, "a form has no \"colour\""},
     {"an unknown key of a control", oneControl(",\n \"colour\": 3"), 5, "a control has no \"colour\""},
@@ -78,6 +117,25 @@ const Refused refusals[] = {
      "[left, top, width, height]"},
     {"bounds of no width", "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [1, 2, 0, 4]}]}",
      2, "at least 1"},
+    {"bounds off the form's left",
+     "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [-1, 2, 9, 4]}]}", 2,
+     "must lie on the form"},
+    {"bounds past the form's right",
+     "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [500, 2, 61, 4]}]}", 2,
+     "left + width up to 560"},
+    {"bounds past the form's bottom, in 64 bits",
+     "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [0, 1, 4, 2147483647]}]}", 2,
+     "top + height up to 460"},
+    {"a form larger than its room", "{\n\"size\": [561, 100], \"controls\": []}", 2,
+     "the form's size must lie within 1 x 1 to 560 x 460"},
+    {"a control past a smaller form's edge",
+     "{\"size\": [100, 50], \"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [90, 0, "
+     "11, 4]}]}",
+     2, "left + width up to 100"},
+    {"bounds of no height",
+     "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [1, 2, 4, 0]}]}", 2, "at least 1"},
+    {"bounds of a negative height",
+     "{\"controls\": [{\"name\": \"B\", \"class\": \"Separator\",\n\"bounds\": [1, 2, 4, -3]}]}", 2, "at least 1"},
     {"a control without bounds", "{\"controls\": [\n{\"name\": \"B\", \"class\": \"Separator\"}]}", 2,
      "B needs \"bounds\""},
     {"a name with a space",
@@ -91,6 +149,11 @@ const Refused refusals[] = {
      "B (BevelButton) has no method \"AddRows\""},
     {"a call short of an argument", oneControl(",\n \"calls\": [{\"method\": \"InsertRow\", \"args\": [0]}]"), 5,
      "InsertRow(row As Integer, text As String) takes 2 argument(s), not 1"},
+    {"a call with an argument too many", oneControl(",\n \"calls\": [{\"method\": \"RemoveRow\", \"args\": [0, 1]}]"),
+     5, "RemoveRow(row As Integer) takes 1 argument(s), not 2"},
+    {"a call with an unknown key",
+     oneControl(",\n \"calls\": [{\"method\": \"AddRow\", \"args\": [\"a\"], \"colour\": 1}]"), 5,
+     "a call has no \"colour\""},
     {"a call's argument of the wrong type",
      oneControl(",\n \"calls\": [{\"method\": \"RemoveRow\", \"args\": [\"x\"]}]"), 5,
      "RemoveRow's row is an Integer"},
@@ -139,7 +202,7 @@ form::Form everyKind() {
   form::Control b;
   b.name = "Button_1";
   b.className = "BevelButton";
-  b.left = -10, b.top = 20, b.width = 60, b.height = 22;
+  b.left = 10, b.top = 20, b.width = 60, b.height = 22;
   b.enabled = false;
   b.properties = {{"Caption", form::Value::ofString("&Save \"all\"")},
                   {"Bevel", form::Value::ofInteger(-2147483647 - 1)},
@@ -167,7 +230,59 @@ form::Form everyKind() {
   arrows.left = 3, arrows.top = 4, arrows.width = 13, arrows.height = 23;
   arrows.steps = true;
   f.controls = {b, well, triangle, arrows};
+  f.width = 400, f.height = 300;
   return f;
+}
+
+// What the reader takes: escapes of every kind as the UTF-8 bytes they stand
+// for, raw UTF-8 as it is, and bounds at the edges of their range.
+struct Accepted {
+  const char* what;
+  std::string members;  // of the control of oneControl
+  std::string caption;
+};
+
+const Accepted acceptances[] = {
+    {"a two-byte escape", ",\n \"properties\": {\"Caption\": \"caf\\u00e9\"}", "caf\xC3\xA9"},
+    {"a three-byte escape in capitals", ",\n \"properties\": {\"Caption\": \"\\u20AC\"}", "\xE2\x82\xAC"},
+    {"a surrogate pair", ",\n \"properties\": {\"Caption\": \"<\\ud83d\\ude00>\"}", "<\xF0\x9F\x98\x80>"},
+    {"the last pair", ",\n \"properties\": {\"Caption\": \"\\uDBFF\\uDFFF\"}", "\xF4\x8F\xBF\xBF"},
+    {"an escaped NUL", ",\n \"properties\": {\"Caption\": \"a\\u0000b\"}", std::string("a\0b", 3)},
+    {"the simple escapes", ",\n \"properties\": {\"Caption\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\"}", "\"\\/\b\f\n\r\t"},
+    {"raw UTF-8 of four lengths", ",\n \"properties\": {\"Caption\": \"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}",
+     "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+};
+
+TEST_F(FormFile, ReadsEscapesAndRawUTF8AsTheirBytes) {
+  for (const Accepted& a : acceptances) {
+    form::Form f;
+    form::Refusal why;
+    ASSERT_TRUE(form::read(oneControl(a.members), catalogue, f, why)) << a.what << ": " << why.text();
+    ASSERT_EQ(f.controls.size(), 1u) << a.what;
+    ASSERT_EQ(f.controls[0].properties.size(), 1u) << a.what;
+    EXPECT_EQ(f.controls[0].properties[0].second.text, a.caption) << a.what;
+  }
+}
+
+TEST_F(FormFile, TakesBoundsAtTheEdgesOfTheirRange) {
+  const struct {
+    const char* bounds;
+    int left, top, width, height;
+  } cases[] = {{"[0, 0, 1, 1]", 0, 0, 1, 1},
+               {"[0, 0, 560, 460]", 0, 0, 560, 460},
+               {"[559, 459, 1, 1]", 559, 459, 1, 1},
+               {"[0, -0, 1, 1]", 0, 0, 1, 1}};
+  for (const auto& c : cases) {
+    const std::string text =
+        "{\"controls\": [{\"name\": \"S\", \"class\": \"Separator\", \"bounds\": " + std::string(c.bounds) + "}]}";
+    form::Form f;
+    form::Refusal why;
+    ASSERT_TRUE(form::read(text, catalogue, f, why)) << c.bounds << ": " << why.text();
+    EXPECT_EQ(f.controls[0].left, c.left);
+    EXPECT_EQ(f.controls[0].top, c.top);
+    EXPECT_EQ(f.controls[0].width, c.width);
+    EXPECT_EQ(f.controls[0].height, c.height);
+  }
 }
 
 TEST_F(FormFile, WrittenFormReadsBackAsTheSameForm) {
@@ -195,6 +310,32 @@ TEST_F(FormFile, ShippedSampleReadsAndWritesBackAsItIs) {
     for (const form::Control& c : sample.controls) found = found || c.className == r->className;
     EXPECT_TRUE(found) << r->className;
   }
+}
+
+// The form reader's fuzz target (tests/fuzz, built natively) reads the
+// classes a form may name from a file: it must say what the DLL registers.
+// With BEVELKIT_UPDATE_FORM_CATALOGUE=1 the test writes it instead.
+TEST_F(FormFile, FuzzCatalogueIsWhatTheDLLRegisters) {
+  std::string expected =
+      "# What a form may name, for tests/fuzz/form_reader.cpp: the DLL's classes with their\n"
+      "# properties and methods, and the built-in pictures. tests/playground keeps it true.\n";
+  for (const ControlDefinition* r : host.registered) {
+    expected += std::string("class\t") + r->className + "\n";
+    for (uint32_t i = 0; i < r->propertyCount; ++i)
+      expected += std::string("property\t") + r->properties[i].name + "\t" + r->properties[i].type + "\n";
+    for (uint32_t i = 0; i < r->methodCount; ++i)
+      expected += std::string("method\t") + r->methods[i].declaration + "\t" +
+                  (r->methods[i].assignFunction ? "assign" : "-") + "\n";
+  }
+  for (const std::string& p : catalogue.pictures) expected += "picture\t" + p + "\n";
+  if (const char* update = getenv("BEVELKIT_UPDATE_FORM_CATALOGUE"); update && *update == '1') {
+    std::ofstream(BEVELKIT_FORM_CATALOGUE, std::ios::binary) << expected;
+    return;
+  }
+  std::ifstream in(BEVELKIT_FORM_CATALOGUE, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), expected) << "run test_playground with BEVELKIT_UPDATE_FORM_CATALOGUE=1 to write it";
 }
 
 }  // namespace

@@ -10,17 +10,18 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const std::vector<std::string> allTen = {"version 9",
-                                         "register BevelButton",
-                                         "register ChasingArrows",
-                                         "register ProgressWheel",
-                                         "register LittleArrows",
-                                         "register UpDownArrows",
-                                         "register Placard",
-                                         "register Separator",
-                                         "register PopupArrow",
-                                         "register DisclosureTriangle",
-                                         "register ImageWell"};
+// What a starting host logs when every class registers: the announcement,
+// then each record of the registration list in its order (the records test
+// holds the list to the classes' definition).
+std::vector<std::string> everyRegistration() {
+  Host fresh(standin::Library::Probe);
+  auto records = fresh.probe<ControlDefinition* const*>("registrationList");
+  const uint32_t count = *fresh.probe<const uint32_t*>("registrationCount");
+  std::vector<std::string> log = {"version 9"};
+  for (uint32_t k = 0; k < count; ++k) log.push_back(std::string("register ") + records[k]->className);
+  EXPECT_THAT(fresh.shutdown(), IsEmpty());
+  return log;
+}
 
 struct GateCase {
   const char* name;
@@ -32,7 +33,7 @@ struct GateCase {
 
 class VersionGate : public ::testing::TestWithParam<GateCase> {};
 
-TEST_P(VersionGate, RegistersAllTenOrNone) {
+TEST_P(VersionGate, RegistersEveryClassOrNone) {
   const GateCase& c = GetParam();
   Host host;
   host.version = c.version;
@@ -40,7 +41,7 @@ TEST_P(VersionGate, RegistersAllTenOrNone) {
   if (c.missing) host.without(c.missing);
   host.start();
   if (c.registers && (!c.missing || std::string(c.missing) != "PluginRegisterControl")) {
-    EXPECT_THAT(host.startLog, ElementsAreArray(allTen));
+    EXPECT_THAT(host.startLog, ElementsAreArray(everyRegistration()));
   } else {
     EXPECT_THAT(host.startLog, ElementsAre("version 9"));
   }
@@ -97,7 +98,7 @@ TEST_P(ExtendedVersion, ComparesAsADouble) {
       reinterpret_cast<void*>(GetProcAddress(host.module(), "QIXOPluginMain")));
   ASSERT_NE(main, nullptr);
   main(&extendedVersionResolver);
-  EXPECT_THAT(host.startLog, ElementsAreArray(allTen));
+  EXPECT_THAT(host.startLog, ElementsAreArray(everyRegistration()));
   EXPECT_THAT(host.shutdown(), IsEmpty());
 }
 
@@ -124,7 +125,8 @@ TEST(Entry, WithoutTheAnnouncementEntryPointStillRegisters) {
   Host host;
   host.without("RegisterPluginVersion");
   host.start();
-  std::vector<std::string> expected(allTen.begin() + 1, allTen.end());
+  const std::vector<std::string> all = everyRegistration();
+  std::vector<std::string> expected(all.begin() + 1, all.end());
   EXPECT_THAT(host.startLog, ElementsAreArray(expected));
   EXPECT_EQ(host.announcedVersion, -1);
   EXPECT_THAT(host.shutdown(), IsEmpty());

@@ -359,3 +359,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FarPointCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// A host without the lock entry points, and the heap failing the 8-byte note
+// of a hold: the hold is noted all the same (or, once even that cannot be,
+// costs at most one release each), and nothing else the plugin gives back is
+// held back: every own graphics context of a press, the owned default caption
+// and font.
+TEST(HoldsWithoutALock, AFailedNoteWithholdsNothingElse) {
+  Host h(standin::Library::Probe);
+  h.without("QIXOLockString").without("QIXOLockObject");
+  h.start();
+  Control& b = h.place("BevelButton", 10, 10, 60, 22);
+  h.calls().failAllocations = 2;
+  h.calls().failOnlySize = 8;
+  h.setHandle(b, "Caption", h.string("Held"));
+  h.setHandle(b, "Icon", h.picture(8, 8, RGB(200, 40, 40)));
+  ASSERT_EQ(h.calls().failedAllocations, 2) << "the notes of the caption's and the icon's holds were asked for";
+  for (int i = 0; i < 3; ++i) {
+    h.mouseDown(b, 40, 20);
+    h.mouseUp(b, 40, 20);
+  }
+  EXPECT_THAT(h.violations(), IsEmpty());
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+TEST(HoldsWithoutALock, NotesThatAllFailLeaveNoGraphicsContextHeld) {
+  Host h(standin::Library::Probe);
+  h.without("QIXOLockString").without("QIXOLockObject");
+  h.start();
+  Control& b = h.place("BevelButton", 10, 10, 60, 22);
+  auto add = reinterpret_cast<void(__cdecl*)(ControlInstance, HostObject)>(
+      h.methodEntry(b, "addActionNotificationReceiver(receiver As actionNotificationReceiver)"));
+  h.calls().failAllocations = 1000;
+  h.calls().failOnlySize = 8;
+  for (int i = 0; i < 40; ++i) h.call("add", [&] { add(b.instance(), h.receiver(standin::format("r%d", i))); });
+  ASSERT_EQ(h.calls().failedAllocations, 40);
+  for (int i = 0; i < 3; ++i) {
+    h.mouseDown(b, 40, 20);
+    h.mouseUp(b, 40, 20);
+  }
+  EXPECT_THAT(h.violations(), IsEmpty()) << "every press gives its own graphics context back";
+}

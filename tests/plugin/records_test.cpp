@@ -324,7 +324,9 @@ TEST(RecordsAsShipped, EventWordsAndOffsetAreZeroUntilTheHostWritesThem) {
   // A fresh copy of the plugin, not started: the static records as shipped.
   Host fresh(standin::Library::Probe);
   auto records = fresh.probe<ControlDefinition* const*>("registrationList");
-  for (int k = 0; k < 10; ++k) {
+  const uint32_t count = *fresh.probe<const uint32_t*>("registrationCount");
+  EXPECT_EQ(count, classes().size());
+  for (uint32_t k = 0; k < count; ++k) {
     EXPECT_EQ(records[k]->instanceDataOffset, 0u) << records[k]->className;
     for (uint32_t i = 0; i < records[k]->eventCount; ++i) EXPECT_EQ(records[k]->events[i].hostEventWord, 0u);
   }

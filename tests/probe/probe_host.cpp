@@ -39,3 +39,4 @@ PROBE("QIXOGetWin32Charset", &QIXOGetWin32Charset);
 
 #include "plugin/classes.h"
 PROBE("registrationList", registrationList);
+PROBE("registrationCount", &registrationCount);

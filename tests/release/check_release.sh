@@ -4,12 +4,16 @@
 #   carry the version in VERSION, and the resource's copyright is the licence's;
 # - it opens to one folder, bevelkit-<version>/, holding exactly bevelkit.dll,
 #   README.txt, CHANGELOG.txt, LICENSE.txt and docs/: a page for each
-#   committed Markdown page (README.md as index.html), the stylesheet and the
-#   committed pictures, unchanged;
+#   committed Markdown page (README.md as index.html), changes.html, the
+#   search page with its script and index, the stylesheet and the committed
+#   pictures, unchanged;
 # - every text file has Windows line ends and is the repo's file (or, for the
 #   pages, a rendering of it with every table, a navigation bar to every page,
 #   and no Markdown left over), and every link and picture of the pages, down
 #   to the heading a link names, resolves inside the zip;
+# - CHANGELOG.txt is plain text, its newest entry dated by the release, and
+#   it and changes.html hold every entry of CHANGELOG.md;
+# - the pages pass browser_check.js in headless Chromium;
 # - its entries are sorted, with one fixed time (even seconds, of the last
 #   commit or SOURCE_DATE_EPOCH), mode 0644 and no extra fields;
 # - the DLL has no debug sections, no debug link and a PE time stamp of 0, and
@@ -37,8 +41,9 @@ pages="$(git -C "$root" ls-files -- 'docs/*.md')"
 pictures="$(git -C "$root" ls-files -- docs | grep -iE '\.(png|jpe?g|gif|svg)$' || true)"
 [[ -n "$pages" ]] || fail "the repo has no pages under docs/"
 rendered() { sed -E 's|^docs/README\.md$|docs/index.html|; s|\.md$|.html|' <<<"$1"; }
-expected="$(printf "$top/%s\n" CHANGELOG.txt LICENSE.txt README.txt bevelkit.dll docs/style.css \
-              $(rendered "$pages") $pictures | LC_ALL=C sort)"
+generated="docs/changes.html docs/search.html docs/search-index.js"
+expected="$(printf "$top/%s\n" CHANGELOG.txt LICENSE.txt README.txt bevelkit.dll docs/style.css docs/search.js \
+              $(rendered "$pages") $generated $pictures | LC_ALL=C sort)"
 entries="$(zipinfo -1 "$zip")"
 [[ "$entries" == "$expected" ]] || fail "entries differ from the expected list:
 $(diff <(echo "$expected") <(echo "$entries") || true)"
@@ -67,12 +72,30 @@ rm -rf "$dir.unzip"
 
 # Text files: Windows line ends throughout, and the repo's text.
 crlf() { sed 's/$/\r/' "$1"; }
-for f in README.txt CHANGELOG.txt LICENSE.txt docs/style.css $(rendered "$pages"); do
+for f in README.txt CHANGELOG.txt LICENSE.txt docs/style.css docs/search.js $(rendered "$pages") $generated; do
   if grep -qv $'\r$' "$dir/$f"; then fail "$f has lines without a Windows line end"; fi
 done
-cmp -s <(crlf "$root/CHANGELOG.md") "$dir/CHANGELOG.txt" || fail "CHANGELOG.txt is not the repo's CHANGELOG.md"
 cmp -s <(crlf "$root/LICENSE") "$dir/LICENSE.txt" || fail "LICENSE.txt is not the repo's LICENSE"
 cmp -s <(crlf "$root/docs/style.css") "$dir/docs/style.css" || fail "docs/style.css is not the repo's"
+cmp -s <(crlf "$root/docs/search.js") "$dir/docs/search.js" || fail "docs/search.js is not the repo's"
+
+# CHANGELOG.txt: plain text for Notepad, the newest entry dated by the
+# release, and every entry of CHANGELOG.md in it and in changes.html.
+changes="$dir/CHANGELOG.txt"
+marks="$(grep -nE '^#|`|\*\*|\]\(' "$changes" || true)"
+[[ -z "$marks" ]] || fail "CHANGELOG.txt holds Markdown marks:
+$(head -n3 <<<"$marks")"
+released="$(TZ=UTC date -d "@$((epoch & ~1))" +%Y-%m-%d)"
+[[ "$(grep -m1 -E '^[0-9]+\.[0-9]+\.[0-9]+' "$changes" | tr -d '\r')" == "$version ($released)" ]] ||
+  fail "CHANGELOG.txt's newest entry is not headed '$version ($released)'"
+changesText="$(sed 's/<[^>]*>//g' "$dir/docs/changes.html")"
+logged=0
+while IFS= read -r entry; do
+  grep -qF -- "$entry" "$changes" || fail "CHANGELOG.txt lacks the entry '$entry'"
+  grep -qF -- "$entry" <<<"$changesText" || fail "changes.html lacks the entry '$entry'"
+  logged=$((logged + 1))
+done < <(grep -E '^- ' "$root/CHANGELOG.md" | sed -E 's/^- //; s/`//g' | cut -c1-50)
+((logged)) || fail "CHANGELOG.md has no entries"
 for f in $pictures; do
   cmp -s "$root/$f" "$dir/$f" || fail "$f in the zip is not the repo's"
 done
@@ -102,13 +125,13 @@ grep -qF 'docs\index.html' "$readme" || fail "README.txt does not point at docs\
 
 # The pages: each a whole HTML page with the stylesheet and a bar that leads
 # to every page, each of the source's tables rendered, no Markdown left over.
-navigation="$(rendered "$pages" | sed 's|^docs/||' | LC_ALL=C sort)"
+navigation="$( (rendered "$pages"; echo docs/changes.html) | sed 's|^docs/||' | LC_ALL=C sort)"
 for page in $pages; do
   html="$dir/$(rendered "$page")"
   name="$(rendered "$page")"
   [[ "$(head -n1 "$html")" == $'<!DOCTYPE html>\r' ]] || fail "$name is not an HTML page"
   grep -qF '<link rel="stylesheet" href="style.css">' "$html" || fail "$name does not link the stylesheet"
-  bar="$(sed -n '/^<nav>/,/^<\/nav>/p' "$html" | grep -oE 'href="[^"]*"' | sed 's/^href="//; s/"$//' | LC_ALL=C sort)"
+  bar="$(sed -n '/^<nav class="bar"/,/^<\/nav>/p' "$html" | grep -oE 'href="[^"]*"' | sed 's/^href="//; s/"$//' | LC_ALL=C sort)"
   [[ "$bar" == "$navigation" ]] || fail "$name's navigation bar does not lead to every page:
 $(diff <(echo "$navigation") <(echo "$bar") || true)"
   tables="$(grep -cE '^\|( *:?-+:? *\|)+ *$' "$root/$page" || true)"
@@ -119,7 +142,8 @@ done
 # Every link and picture of the pages stays inside the zip; a link to a
 # heading finds that heading's id in the page it leads to.
 links=0
-for page in $pages; do
+for page in $pages $generated; do
+  [[ "$page" == *.js ]] && continue
   html="$dir/$(rendered "$page")"
   while IFS= read -r target; do
     [[ -z "$target" || "$target" =~ ^[a-zA-Z][a-zA-Z0-9+.-]*: ]] && continue
@@ -134,6 +158,11 @@ for page in $pages; do
     links=$((links + 1))
   done < <(grep -oE '(href|src)="[^"]*"' "$html" | sed -E 's/^(href|src)="//; s/"$//')
 done
+
+# The pages in a real browser: layout, pictures, anchors, search and
+# accessibility.
+browser="$(bash "$here/browser_check.sh" "$dir/docs")" || exit 1
+echo "$browser"
 
 echo "check_release: $(basename "$zip"): $(wc -l <<<"$entries") entries in $top/, version $version throughout," \
   "$(wc -w <<<"$pages") pages rendered, $links links inside the zip, CRLF text, DLL stripped with one export and" \

@@ -190,20 +190,53 @@ TEST_P(RigBesideTheBounds, OnlyTheSecondLineOfAThinSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pixels, RigBesideTheBounds,
-    ::testing::Values(BesideCase{"row_below_two_high_first", "Separator", 40, 30, 20, 2, 40, 32, true},
-                      BesideCase{"row_below_two_high_last", "Separator", 40, 30, 20, 2, 59, 32, true},
-                      BesideCase{"row_below_one_high", "Separator", 40, 30, 20, 1, 50, 31, true},
-                      BesideCase{"column_right_two_wide", "Separator", 40, 30, 2, 20, 42, 49, true},
-                      BesideCase{"row_below_past_the_line_end", "Separator", 40, 30, 20, 2, 60, 32, false},
-                      BesideCase{"row_below_before_the_line_start", "Separator", 40, 30, 20, 2, 39, 32, false},
-                      BesideCase{"two_rows_below", "Separator", 40, 30, 20, 2, 40, 33, false},
-                      BesideCase{"row_above", "Separator", 40, 30, 20, 2, 40, 29, false},
-                      BesideCase{"column_right_of_a_horizontal_pair", "Separator", 40, 30, 20, 2, 60, 30, false},
-                      BesideCase{"row_below_three_high", "Separator", 40, 30, 20, 3, 40, 33, false},
-                      BesideCase{"column_right_past_the_line_end", "Separator", 40, 30, 2, 20, 42, 50, false},
-                      BesideCase{"row_below_a_vertical_pair", "Separator", 40, 30, 2, 20, 40, 50, false},
-                      BesideCase{"row_below_another_class", "Placard", 40, 30, 20, 2, 40, 32, false}),
+    ::testing::Values(
+        BesideCase{"row_below_two_high_first", "Separator", 40, 30, 20, 2, 40, 32, true},
+        BesideCase{"row_below_two_high_last", "Separator", 40, 30, 20, 2, 59, 32, true},
+        BesideCase{"row_below_one_high", "Separator", 40, 30, 20, 1, 50, 31, true},
+        BesideCase{"column_right_two_wide", "Separator", 40, 30, 2, 20, 42, 49, true},
+        BesideCase{"row_below_past_the_line_end", "Separator", 40, 30, 20, 2, 60, 32, false},
+        BesideCase{"row_below_before_the_line_start", "Separator", 40, 30, 20, 2, 39, 32, false},
+        BesideCase{"two_rows_below", "Separator", 40, 30, 20, 2, 40, 33, false},
+        BesideCase{"row_above", "Separator", 40, 30, 20, 2, 40, 29, false},
+        BesideCase{"column_right_of_a_horizontal_pair", "Separator", 40, 30, 20, 2, 60, 30, false},
+        BesideCase{"row_below_three_high", "Separator", 40, 30, 20, 3, 40, 33, false},
+        BesideCase{"column_right_past_the_line_end", "Separator", 40, 30, 2, 20, 42, 50, false},
+        BesideCase{"row_below_a_vertical_pair", "Separator", 40, 30, 2, 20, 40, 50, false},
+        BesideCase{"row_below_another_class", "Placard", 40, 30, 20, 2, 40, 32, false},
+        BesideCase{"row_below_one_high_at_top_minus_one", "Separator", 40, -1, 20, 1, 50, 0, true},
+        BesideCase{"two_rows_below_one_high_at_top_minus_one", "Separator", 40, -1, 20, 1, 50, 1, false},
+        BesideCase{"row_below_one_high_at_top_minus_three", "Separator", 40, -3, 20, 1, 50, -1, true},
+        BesideCase{"row_below_two_high_at_top_minus_two", "Separator", 40, -2, 20, 2, 50, 0, true},
+        BesideCase{"column_right_one_wide_at_left_minus_one", "Separator", -1, 30, 1, 20, 0, 40, true},
+        BesideCase{"two_columns_right_one_wide_at_left_minus_one", "Separator", -1, 30, 1, 20, 1, 40, false}),
     [](const ::testing::TestParamInfo<BesideCase>& i) { return std::string(i.param.name); });
+
+// A context that ends with no lock of the plugin left is forgotten whole: its
+// handle reads as unknown at once, and lending contexts again and again keeps
+// no more of them.
+TEST(Rig, AnEndedContextIsForgottenWhole) {
+  Host h(standin::Library::Probe);
+  h.start();
+  Control& c = h.place("Placard", 0, 0, 20, 20);
+  static GraphicsContext lent = nullptr;
+  replaceSlot(c, [](BehaviourTable& b) { b.paint = [](ControlInstance, GraphicsContext g) { lent = g; }; });
+  auto own = entry<GraphicsContext (*)(ControlInstance)>(h, "QIXOGetControlGraphics");
+  auto unlock = entry<void (*)(HostObject)>(h, "QIXOUnlockObject");
+  const size_t kept = h.trackedObjects();
+  for (int i = 0; i < 100; ++i) {
+    h.paint(c);
+    ASSERT_NE(lent, nullptr);
+    EXPECT_EQ(h.tracked(lent), nullptr) << "the redraw context after its redraw";
+    h.call("draw", [&] {
+      GraphicsContext g = own(c.instance());
+      unlock(g);
+      EXPECT_EQ(h.tracked(g), nullptr) << "the own context after its release";
+    });
+  }
+  EXPECT_EQ(h.trackedObjects(), kept);
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
 
 TEST(Rig, ACleanRunReportsNothing) {
   Host h(standin::Library::Probe);

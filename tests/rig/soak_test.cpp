@@ -6,10 +6,22 @@ using ::testing::IsEmpty;
 
 namespace {
 
+// Every registered class at its record's default size, read from a host of
+// its own when the cases are made.
 struct SoakCase {
-  const char* cls;
+  std::string cls;
   int width, height;
 };
+
+std::vector<SoakCase> everyClass() {
+  std::vector<SoakCase> cases;
+  Host h;
+  h.start();
+  for (const ControlDefinition* r : h.registered)
+    cases.push_back({r->className, (int)r->defaultWidth, (int)r->defaultHeight});
+  h.shutdown();
+  return cases;
+}
 
 class Soak : public ::testing::TestWithParam<SoakCase> {};
 
@@ -43,7 +55,7 @@ TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
   for (int round = 0; round < 20; ++round) {
     Control& ctl = h.place(c.cls, 10, 10, c.width, c.height);
     ctl.on("MouseDown", 0u);
-    if (std::string(c.cls) == "ImageWell") h.setHandle(ctl, "Image", picture);
+    if (c.cls == "ImageWell") h.setHandle(ctl, "Image", picture);
     for (int i = 0; i < 100; ++i) {
       h.paint(ctl);
       h.paintOffscreen(ctl, off);
@@ -62,13 +74,8 @@ TEST_P(Soak, RedrawsPressesAndRecreationsLeaveNothingBehind) {
   expectNothingLeft(h, blocksAfterFirstRound, {picture});
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, Soak,
-                         ::testing::Values(SoakCase{"Separator", 64, 4}, SoakCase{"ChasingArrows", 16, 16},
-                                           SoakCase{"ProgressWheel", 16, 16}, SoakCase{"PopupArrow", 10, 10},
-                                           SoakCase{"Placard", 64, 64}, SoakCase{"ImageWell", 32, 32},
-                                           SoakCase{"DisclosureTriangle", 18, 18}, SoakCase{"LittleArrows", 13, 23},
-                                           SoakCase{"UpDownArrows", 13, 23}, SoakCase{"BevelButton", 60, 22}),
-                         [](const ::testing::TestParamInfo<SoakCase>& i) { return std::string(i.param.cls); });
+INSTANTIATE_TEST_SUITE_P(Controls, Soak, ::testing::ValuesIn(everyClass()),
+                         [](const ::testing::TestParamInfo<SoakCase>& i) { return i.param.cls; });
 
 // The bevel button's own paths: presses of each ButtonType, menu choices,
 // space while focused, and receivers added, notified and removed.

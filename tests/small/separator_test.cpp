@@ -63,6 +63,44 @@ TEST_F(SeparatorTest, NegativeBoundsTruncateTowardZero) {
   EXPECT_EQ(pixel(0, 1), sysColor(COLOR_BTNHIGHLIGHT));
 }
 
+// A pair one pixel thin at a negative origin: truncating toward zero would put
+// the middle on bottom (or right) itself and both lines outside; the first
+// line stays on the last row (or column) inside, the second beside it, as at
+// any other origin. Only what lies at or after (0, 0) can be seen.
+struct ThinCase {
+  const char* name;
+  int left, top, width, height;
+  bool horizontal;
+  int at;  // the first line's row or column
+};
+class SeparatorThin : public SeparatorTest, public ::testing::WithParamInterface<ThinCase> {};
+
+TEST_P(SeparatorThin, KeepsItsFirstLineInsideAtNegativeOrigins) {
+  const ThinCase& c = GetParam();
+  Control& s = place("Separator", c.left, c.top, c.width, c.height);
+  host.paint(s);
+  const std::vector<interpose::Call> moves = trace().calls("MoveToEx");
+  ASSERT_EQ(moves.size(), 2u);
+  if (c.horizontal) {
+    EXPECT_EQ(moves[0].args, (std::vector<long>{c.left, c.at}));
+    if (c.at + 1 >= 0) EXPECT_EQ(pixel(c.left + 1, c.at + 1), sysColor(COLOR_BTNHIGHLIGHT));
+  } else {
+    EXPECT_EQ(moves[0].args, (std::vector<long>{c.at, c.top}));
+    if (c.at + 1 >= 0) EXPECT_EQ(pixel(c.at + 1, c.top + 1), sysColor(COLOR_BTNHIGHLIGHT));
+  }
+  const RECT drawn =
+      c.horizontal ? RECT{c.left, c.at, c.left + c.width, c.at + 2} : RECT{c.at, c.top, c.at + 2, c.top + c.height};
+  EXPECT_EQ(untouchedOutside(drawn), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, SeparatorThin,
+                         ::testing::Values(ThinCase{"one_high_at_top_minus_one", 10, -1, 40, 1, true, -1},
+                                           ThinCase{"one_high_at_top_minus_four", 10, -4, 40, 1, true, -4},
+                                           ThinCase{"two_high_at_top_minus_two", 10, -2, 40, 2, true, -1},
+                                           ThinCase{"one_wide_at_left_minus_one", -1, 10, 1, 30, false, -1},
+                                           ThinCase{"one_wide_at_left_minus_three", -3, 10, 1, 30, false, -3}),
+                         [](const ::testing::TestParamInfo<ThinCase>& i) { return std::string(i.param.name); });
+
 TEST_F(SeparatorTest, RestoresThePenBeforeDeletingBoth) {
   Control& s = place("Separator", 0, 0, 64, 4);
   trace().clearTrace();

@@ -563,10 +563,20 @@ TEST_F(TextTest, TheConversionForDrawingKeepsNothing) {
   const long mallocs = trace().mallocCalls;
   for (bool wide : {true, false}) ops().drawingText("\x8A\xE8", 2, cp(1250), wide, out, sizeof out);
   EXPECT_EQ(trace().mallocCalls, mallocs) << "the buffers on the stack hold it";
-  const std::string longText = repeated("\xC3\xA9", 300);
-  ops().drawingText(longText.data(), (uint32_t)longText.size(), kUTF8, true, nullptr, 0);
-  EXPECT_GT(trace().mallocCalls, mallocs) << "beyond the buffers";
-  EXPECT_EQ(trace().liveBlocks.size(), blocks) << "every block given back";
+  // Texts beyond the buffers, through one step (UTF-8 to units) and through
+  // up to three, where a buffer is asked for room a second time (EUC-JP and
+  // ISO-2022-JP by way of Shift_JIS, then to the system's bytes).
+  const std::pair<std::string, uint32_t> longTexts[] = {{repeated("\xC3\xA9", 300), kUTF8},
+                                                        {repeated("\x8A", 600), cp(1250)},
+                                                        {repeated("\xB0\xA1", 200), kEUCJP},
+                                                        {"\x1B$B" + repeated("0!", 200) + "\x1B(B", kISO2022JP}};
+  for (const auto& [text, encoding] : longTexts)
+    for (bool wide : {true, false}) {
+      const long before = trace().mallocCalls;
+      ops().drawingText(text.data(), (uint32_t)text.size(), encoding, wide, nullptr, 0);
+      EXPECT_GT(trace().mallocCalls, before) << "beyond the buffers: 0x" << std::hex << encoding;
+      EXPECT_EQ(trace().liveBlocks.size(), blocks) << "every block given back: 0x" << std::hex << encoding;
+    }
   EXPECT_EQ(convert(cached, kUTF16).record(), result.record()) << "the cache still holds its entry";
 }
 

@@ -193,4 +193,9 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
   return all;
 }
 
+SIZE defaultSize(const standin::Host& host, const char* className) {
+  const ControlDefinition* r = host.record(className);
+  return r ? SIZE{(LONG)r->defaultWidth, (LONG)r->defaultHeight} : SIZE{0, 0};
+}
+
 }  // namespace gallery

@@ -51,6 +51,10 @@ struct Register {
   Register(const char* name, int order, Section fn) { sections().push_back({name, order, fn}); }
 };
 
+// The default size of a class's record as the host registered it; 0 x 0 for a
+// class it does not know.
+SIZE defaultSize(const standin::Host& host, const char* className);
+
 // A picture in memory: 8-bit red, green, blue per pixel, rows top to bottom.
 struct Picture {
   std::string name;

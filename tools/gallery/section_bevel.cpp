@@ -38,10 +38,11 @@ void show(standin::Host& h, standin::Control& c, bool pressed) {
     h.paint(c);
 }
 
-}  // namespace
+// The size of the cells that show one look each.
+constexpr int W = 76, H = 26;
 
-GALLERY_SECTION(bevel, 5) {
-  const int W = 76, H = 26;
+// Every bevel kind at rest.
+void bevelKinds(gallery::Sheet& sheet) {
   sheet.heading(sheet.themed ? "BevelButton (Bevel 4 draws the themed toolbar button)" : "BevelButton",
                 "bevelbutton");
   // Bevel 4 draws as 0 without a visual style: the docs show its themed look.
@@ -52,7 +53,10 @@ GALLERY_SECTION(bevel, 5) {
         [&](standin::Host& h, int left, int top) { show(h, button(h, left, top, W, H, look), look.pressed); },
         look.bevel == 4);
   }
+}
 
+// At rest, on, pressed, focused and disabled, classic and themed.
+void bevelStates(gallery::Sheet& sheet) {
   for (int bevel : {0, 4}) {
     sheet.heading(std::string("States, Bevel ") + std::to_string(bevel), "bevelbutton-bevel" + std::to_string(bevel));
     std::vector<Look> states = {{"at rest"}, {"on (Value)"}, {"pressed"},     {"on and pressed"},
@@ -75,7 +79,9 @@ GALLERY_SECTION(bevel, 5) {
           bevel == 4);
     }
   }
+}
 
+void menuArrows(gallery::Sheet& sheet) {
   for (int bevel : {1, 4}) {
     sheet.heading(bevel == 1 ? "Menu arrows: HasMenu 1 (opens below) and 2 (opens to the right), enabled and "
                                "disabled (off), on Bevel 1"
@@ -92,7 +98,9 @@ GALLERY_SECTION(bevel, 5) {
             bevel == 4);
       }
   }
+}
 
+void captionAligns(gallery::Sheet& sheet) {
   sheet.heading("CaptionAlign 0 to 3 (CaptionDelta 6)", "bevelbutton-captionalign");
   for (int align = 0; align < 4; ++align) {
     const char* names[] = {"0: left", "1: right", "2: left", "3: centred"};
@@ -103,7 +111,9 @@ GALLERY_SECTION(bevel, 5) {
       h.paint(c);
     });
   }
+}
 
+void captionPlacements(gallery::Sheet& sheet) {
   sheet.heading("CaptionPlacement 0 to 5 around an icon (IconAlign 1, CaptionDelta 3)",
                 "bevelbutton-captionplacement");
   const char* placements[] = {"0: over the icon", "1: over the icon", "2: right of it",
@@ -121,7 +131,9 @@ GALLERY_SECTION(bevel, 5) {
       h.paint(c);
     });
   }
+}
 
+void iconAlignments(gallery::Sheet& sheet) {
   sheet.heading("IconAlign with the caption right of the icon (IconDX 4)", "bevelbutton-iconalign");
   const char* iconAligns[] = {"0: left", "3: right", "6: top left", "9: bottom right"};
   const int aligns[] = {0, 3, 6, 9};
@@ -137,4 +149,15 @@ GALLERY_SECTION(bevel, 5) {
       h.paint(c);
     });
   }
+}
+
+}  // namespace
+
+GALLERY_SECTION(bevel, 5) {
+  bevelKinds(sheet);
+  bevelStates(sheet);
+  menuArrows(sheet);
+  captionAligns(sheet);
+  captionPlacements(sheet);
+  iconAlignments(sheet);
 }

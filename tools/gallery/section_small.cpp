@@ -13,33 +13,39 @@ void focus(Host& h, Control& c) {
   h.focusGained(c);
 }
 
-}  // namespace
-
-GALLERY_SECTION(small, 40) {
+void separators(gallery::Sheet& sheet) {
   sheet.heading("Separator", "separator");
   sheet.cell("horizontal 64x4", 64, 4,
              [](standin::Host& h, int left, int top) { h.paint(h.place("Separator", left, top, 64, 4)); });
   sheet.cell("vertical 4x40", 4, 40,
              [](standin::Host& h, int left, int top) { h.paint(h.place("Separator", left, top, 4, 40)); });
+}
 
+// Each facing at the default size, enabled and disabled.
+void popupArrows(gallery::Sheet& sheet) {
+  const SIZE size = gallery::defaultSize(sheet.host, "PopupArrow");
   const char* const facings[8] = {"0 right",       "1 left",       "2 up",       "3 down",
                                   "4 small right", "5 small left", "6 small up", "7 small down"};
   for (bool enabled : {true, false}) {
     sheet.heading(enabled ? "PopupArrow, enabled" : "PopupArrow, disabled",
                   enabled ? "popuparrow" : "popuparrow-disabled", 4);
     for (int facing = 0; facing < 8; ++facing)
-      sheet.cell(facings[facing], 10, 10, [&](standin::Host& h, int left, int top) {
-        standin::Control& c = h.place("PopupArrow", left, top, 10, 10, {.enabled = enabled});
+      sheet.cell(facings[facing], size.cx, size.cy, [&](standin::Host& h, int left, int top) {
+        standin::Control& c = h.place("PopupArrow", left, top, size.cx, size.cy, {.enabled = enabled});
         h.setInt(c, "Facing", facing);
         h.paint(c);
       });
   }
+}
 
+// Both busy indicators in each of their eight frames.
+void busyFrames(gallery::Sheet& sheet) {
   for (const char* cls : {"ChasingArrows", "ProgressWheel"}) {
+    const SIZE size = gallery::defaultSize(sheet.host, cls);
     sheet.heading(std::string(cls) + ", frames 0 to 7", cls, 4);
     for (int frame = 0; frame < 8; ++frame)
-      sheet.cell("frame " + std::to_string(frame), 16, 16, [&](standin::Host& h, int left, int top) {
-        standin::Control& c = h.place(cls, left, top, 16, 16);
+      sheet.cell("frame " + std::to_string(frame), size.cx, size.cy, [&](standin::Host& h, int left, int top) {
+        standin::Control& c = h.place(cls, left, top, size.cx, size.cy);
         h.paint(c);
         // Each idle call two ticks after the last step draws the next frame.
         for (int i = 0; i < frame; ++i) {
@@ -48,7 +54,10 @@ GALLERY_SECTION(small, 40) {
         }
       });
   }
+}
 
+void disclosureTriangles(gallery::Sheet& sheet) {
+  const SIZE size = gallery::defaultSize(sheet.host, "DisclosureTriangle");
   sheet.heading("DisclosureTriangle", "disclosuretriangle", 4);
   struct Triangle {
     const char* label;
@@ -66,15 +75,20 @@ GALLERY_SECTION(small, 40) {
       {"open, focused", 0, true, true, false, true},
   };
   for (const Triangle& t : triangles)
-    sheet.cell(t.label, 18, 18, [&](Host& h, int left, int top) {
-      Control& c = h.place("DisclosureTriangle", left, top, 18, 18, {.enabled = t.enabled});
+    sheet.cell(t.label, size.cx, size.cy, [&](Host& h, int left, int top) {
+      Control& c = h.place("DisclosureTriangle", left, top, size.cx, size.cy, {.enabled = t.enabled});
       h.setInt(c, "Facing", t.facing);
       h.setBool(c, "Value", t.open);
       if (t.focused) focus(h, c);
       h.paint(c);
-      if (t.pressed) h.mouseDown(c, left + 9, top + 9);
+      if (t.pressed) h.mouseDown(c, left + size.cx / 2, top + size.cy / 2);
     });
+}
 
+// The steppers at rest, pressed, hot, disabled and focused, at the default
+// size and in larger bounds.
+void stepperArrows(gallery::Sheet& sheet) {
+  const SIZE size = gallery::defaultSize(sheet.host, "LittleArrows");
   struct Arrows {
     const char* label;
     const char* cls;
@@ -97,9 +111,9 @@ GALLERY_SECTION(small, 40) {
   // Only the visual style lights an arrow under the mouse.
   for (const Arrows& a : arrows)
     sheet.cell(
-        a.label, 13, 23,
+        a.label, size.cx, size.cy,
         [&](Host& h, int left, int top) {
-          Control& c = h.place(a.cls, left, top, 13, 23, {.enabled = a.enabled});
+          Control& c = h.place(a.cls, left, top, size.cx, size.cy, {.enabled = a.enabled});
           if (a.focused) focus(h, c);
           if (a.hotY) h.mouseMove(c, left + 5, top + a.hotY);
           h.paint(c);
@@ -113,4 +127,14 @@ GALLERY_SECTION(small, 40) {
     focus(h, c);
     h.paint(c);
   });
+}
+
+}  // namespace
+
+GALLERY_SECTION(small, 40) {
+  separators(sheet);
+  popupArrows(sheet);
+  busyFrames(sheet);
+  disclosureTriangles(sheet);
+  stepperArrows(sheet);
 }

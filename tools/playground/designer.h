@@ -3,7 +3,11 @@
 // registers, a form on which controls are placed, selected, moved and resized
 // through the host's bounds, a property inspector and the methods of the
 // selected control (property_editor.h), and forms saved to and opened from JSON
-// files (form_file.h). Design mode and run mode are switched by a check box
+// files (form_file.h) through the system's file dialogs. Every edit can be
+// undone (undo.h); controls are selected by click, Shift or Ctrl+click and a
+// rubber band, aligned, sized alike, spaced, copied and pasted (clipboard.h),
+// moved and sized with the keys, and brought to the front or sent to the back,
+// from the menu bar, the context menu or the keys. Design mode and run mode are switched by a check box
 // and by F5; in design mode the mouse and the keys go to the designer, and in
 // run mode to the controls, as in the rest of the playground.
 #pragma once
@@ -18,6 +22,7 @@
 #include "host/host.h"
 #include "tools/playground/form_file.h"
 #include "tools/playground/host_values.h"
+#include "tools/playground/undo.h"
 
 namespace designer {
 
@@ -33,7 +38,8 @@ struct Item {
 
 // The window's layout, in client coordinates.
 constexpr int windowWidth = 1200, windowHeight = 740;
-constexpr RECT formArea = {156, 36, 716, 496};  // the form; controls' bounds are counted from its corner
+// The form; controls' bounds are counted from its corner.
+constexpr RECT formArea = {156, 36, 156 + form::formWidth, 36 + form::formHeight};
 constexpr RECT logArea = {8, 504, 716, 732};
 constexpr RECT inspectorArea = {724, 36, 1192, 732};
 constexpr RECT paletteArea = {8, 36, 148, 496};
@@ -78,9 +84,20 @@ class Designer {
   bool designing() const { return design_; }
   void setDesign(bool design);  // the check box follows
 
-  // Opens a form file (a Windows path); a refused file changes nothing.
+  // Opens a form file (a Windows path, or a path from the repository's root);
+  // a refused file changes nothing. The shipped sample opens read-only: its
+  // first Save asks for a path.
   bool openFile(const std::string& path, std::string& problem);
   bool saveFile(const std::string& path, std::string& problem);
+  // The menu bar, for the playground's window.
+  HMENU menu() const { return menu_; }
+  // Ctrl and a letter, wherever the focus is: true when taken.
+  bool shortcut(const MSG& m);
+  // A letter that opens a menu of the menu bar with Alt.
+  bool menuLetter(WPARAM letter) const;
+  // The window is about to close: false when the user keeps it open (the
+  // changes not saved, and the question answered with Cancel).
+  bool mayClose();
   // The form as it is now, and the same form placed anew (after the visual
   // style is switched): the selection is kept by name.
   form::Form snapshot();
@@ -102,7 +119,15 @@ class Designer {
 
  private:
   void open(const form::Form& f);
+  Item& placeControl(const form::Control& fc);
+  // The selection: the primary one (the last clicked) is shown in the inspector.
   void select(Item* item);
+  void selectAll(const std::vector<standin::Control*>& controls);
+  void toggle(Item* item);
+  bool isSelected(const standin::Control* c) const;
+  std::vector<Item*> selectedItems();
+  std::vector<std::string> selectedNames();
+  void selectionChanged(const std::vector<standin::Control*>& before);
   Item* selected();
   Item* itemAt(POINT client);
   int handleAt(POINT client);  // 0..7, or -1
@@ -111,11 +136,46 @@ class Designer {
   void place(const ControlDefinition& record, POINT client);
   void moveTo(Item& item, RECT bounds);
   void noteMove(Item& item, const RECT& from);
+  // New bounds for several controls, each kept on the form, as one edit.
+  void moveAll(const std::vector<std::pair<Item*, RECT>>& moves);
   void endDrag();
   void deleteSelected();
   std::string newName(const std::string& className) const;
   void status(const std::string& text, bool problem);
   void controlLine(const Item& item);
+  int snap(int v) const;
+  RECT area() const;  // the form at its size, in client coordinates
+  bool onForm(POINT client) const;
+  RECT gripRect() const;
+  void sizeForm(POINT client);
+
+  // Edits and the history.
+  void edited();
+  void restore(const State* s);
+  void undo();
+  void redo();
+  void updateTitle();
+  bool save(bool askPath);
+  bool confirmDiscard();
+  void openWithDialog();
+  bool askPath(bool saving, std::string& path);
+  void copy();
+  void paste(const form::Form& f);
+  form::Form selectedForm();
+  void align(int how);
+  void arrange(int command);
+  void nudge(WPARAM key, bool resize, int step);
+  void contextMenu(POINT client);
+  void restack();
+  void setTabbing(bool on);
+  void tabClick(POINT client);
+  // A control's name or a label's text is edited in a field in its place:
+  // Return sets it, Escape lets it go; a refused name keeps the field open.
+  void startEdit(Item* item, int label);
+  void finishEdit(bool keep);
+  int labelAt(POINT client) const;  // -1 when none
+  RECT labelRect(const form::Label& l) const;
+  bool menuCommand(int id);
 
   Stage& stage_;
   HFONT font_, bold_;
@@ -123,16 +183,39 @@ class Designer {
   form::Catalogue catalogue_;
   std::unique_ptr<Inspector> inspector_;
   bool design_ = false;
-  HWND designBox_ = nullptr, palette_ = nullptr, path_ = nullptr, openButton_ = nullptr, saveButton_ = nullptr,
-       status_ = nullptr, paletteTitle_ = nullptr, pathLabel_ = nullptr;
+  HWND designBox_ = nullptr, palette_ = nullptr, openButton_ = nullptr, saveButton_ = nullptr,
+       saveAsButton_ = nullptr, status_ = nullptr, paletteTitle_ = nullptr;
+  HMENU menu_ = nullptr, context_ = nullptr;
   bool statusProblem_ = false;
-  const ControlDefinition* tool_ = nullptr;  // the palette's class to place with the next click
-  standin::Control* selection_ = nullptr;
-  enum class Drag { None, Move, Resize } drag_ = Drag::None;
+  const ControlDefinition* tool_ = nullptr;   // the palette's class to place with the next click
+  std::vector<standin::Control*> selection_;  // the primary one last
+  enum class Drag { None, Move, Resize, Band, Form } drag_ = Drag::None;
   int dragHandle_ = -1;
   POINT dragStart_{};
   RECT dragFrom_{};
+  std::vector<std::pair<standin::Control*, RECT>> dragFroms_;  // Move: every selected control
+  RECT band_{};
+  bool bandAdds_ = false;
   bool dragged_ = false;
+  History history_;
+  std::string path_;  // the form's file, "" when it has none
+  bool readOnly_ = false;
+  bool snap_ = false;
+  int pastes_ = 0;                                           // pastes of the same copy, each one grid step further
+  int width_ = form::formWidth, height_ = form::formHeight;  // the form's size
+  bool tabbing_ = false;                                     // the tab order is being clicked
+  size_t tabNext_ = 0;                                       // the place the next click gives
+  HWND editor_ = nullptr;
+  standin::Control* renaming_ = nullptr;
+  int editingLabel_ = -1;
+  bool finishing_ = false;
+  POINT contextAt_{};
+  DWORD lastClick_ = 0;
+  POINT lastClickAt_{};
+
+ public:
+  void editorKey(WPARAM key);  // the in-place field's Return and Escape
+  void editorLeft();
 };
 
 }  // namespace designer

@@ -1,5 +1,6 @@
 #include "tools/playground/form_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,22 @@ std::pair<std::string, std::string> nameAndType(const std::string& part) {
 }
 
 }  // namespace
+
+std::string boundsProblem(int left, int top, int width, int height, int onWidth, int onHeight) {
+  if (width < 1 || height < 1) return "a control's width and height must be at least 1";
+  // Counted in 64 bits: a file's numbers may be anything in 32.
+  if (left < 0 || top < 0 || (int64_t)left + width > onWidth || (int64_t)top + height > onHeight)
+    return "a control must lie on the form: left and top from 0, left + width up to " + std::to_string(onWidth) +
+           ", top + height up to " + std::to_string(onHeight);
+  return "";
+}
+
+void fitBounds(int& left, int& top, int& width, int& height, int onWidth, int onHeight) {
+  width = std::max(1, std::min(width, onWidth));
+  height = std::max(1, std::min(height, onHeight));
+  left = std::max(0, std::min(left, onWidth - width));
+  top = std::max(0, std::min(top, onHeight - height));
+}
 
 Declaration parseDeclaration(const char* declaration) {
   Declaration d;
@@ -159,6 +176,11 @@ struct Failure {
   std::string problem;
 };
 
+// How deep lists and objects may nest. A form needs five levels (the form,
+// its controls, a control, its calls, a call's arguments); the limit leaves
+// room and keeps a hostile file from running the reader out of stack.
+constexpr int maxNesting = 64;
+
 class Parser {
  public:
   explicit Parser(const std::string& text) : s_(text) {}
@@ -193,8 +215,15 @@ class Parser {
     v.line = line_;
     if (at_ >= s_.size()) fail("the file ends where a value should be");
     const char c = s_[at_];
-    if (c == '{') return object(v);
-    if (c == '[') return array(v);
+    if (c == '{' || c == '[') {
+      if (++depth_ > maxNesting) fail("lists and objects nest deeper than " + std::to_string(maxNesting) + " levels");
+      if (c == '{')
+        object(v);
+      else
+        array(v);
+      --depth_;
+      return v;  // moved, not copied: each level hands its items up once
+    }
     if (c == '"') {
       v.type = Json::Text;
       v.text = string();
@@ -261,6 +290,8 @@ class Parser {
     v.type = Json::Number;
     const size_t start = at_;
     if (s_[at_] == '-') ++at_;
+    if (at_ + 1 < s_.size() && s_[at_] == '0' && isdigit((unsigned char)s_[at_ + 1]))
+      fail("a number may not start with 0 (JSON has no leading zeros)");
     auto digits = [&] {
       const size_t from = at_;
       while (at_ < s_.size() && isdigit((unsigned char)s_[at_])) ++at_;
@@ -298,6 +329,25 @@ class Parser {
     }
   }
 
+  // A character of more than one byte, taken whole when it is well-formed
+  // UTF-8: no overlong form, no surrogate, nothing past U+10FFFF.
+  void utf8Sequence(std::string& out) {
+    const unsigned char lead = s_[at_];
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    bool valid = length > 0 && lead <= 0xF4 && lead != 0xC0 && lead != 0xC1 && at_ + length <= s_.size();
+    uint32_t c = valid ? lead & (0x7F >> length) : 0;
+    for (int k = 1; valid && k < length; ++k) {
+      const unsigned char b = s_[at_ + k];
+      valid = (b & 0xC0) == 0x80;
+      c = (c << 6) | (b & 0x3F);
+    }
+    static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+      fail("a string holds bytes that are not UTF-8");
+    out.append(s_, at_, length);
+    at_ += length;
+  }
+
   uint32_t hex4() {
     if (at_ + 4 > s_.size()) fail("\\u needs four hex digits");
     uint32_t c = 0;
@@ -321,6 +371,11 @@ class Parser {
         fail("a string is not closed on its line");
       }
       if ((unsigned char)c < 0x20) fail("a control character inside a string");
+      if ((unsigned char)c >= 0x80) {
+        --at_;
+        utf8Sequence(out);
+        continue;
+      }
       if (c != '\\') {
         out += c;
         continue;
@@ -353,8 +408,12 @@ class Parser {
           out += '\t';
           break;
         case 'u': {
+          // A character beyond 16 bits is a high surrogate escape followed
+          // at once by a low one; a surrogate on its own is no character.
           uint32_t c1 = hex4();
-          if (c1 >= 0xD800 && c1 < 0xDC00 && s_.compare(at_, 2, "\\u") == 0) {
+          if (c1 >= 0xDC00 && c1 < 0xE000) fail("\\u: a low surrogate without its high one");
+          if (c1 >= 0xD800 && c1 < 0xDC00) {
+            if (s_.compare(at_, 2, "\\u") != 0) fail("\\u: a high surrogate without its low one");
             at_ += 2;
             const uint32_t c2 = hex4();
             if (c2 < 0xDC00 || c2 >= 0xE000) fail("\\u: a high surrogate without its low one");
@@ -372,6 +431,7 @@ class Parser {
   const std::string& s_;
   size_t at_ = 0;
   int line_ = 1;
+  int depth_ = 0;
 };
 
 // --- what the form says ----------------------------------------------------------------
@@ -491,7 +551,7 @@ Call callOf(const Json& j, const ControlDefinition& record, const std::string& o
   return call;
 }
 
-Control controlOf(const Json& j, const Catalogue& catalogue) {
+Control controlOf(const Json& j, const Catalogue& catalogue, int formW, int formH) {
   expectType(j, Json::Object, "a control");
   onlyKeys(j, {"name", "class", "bounds", "enabled", "properties", "calls", "shows", "steps"}, "a control");
   Control c;
@@ -514,9 +574,8 @@ Control controlOf(const Json& j, const Catalogue& catalogue) {
   if (bounds.items.size() != 4) refuse(bounds, "\"bounds\" must be [left, top, width, height]");
   int32_t b[4];
   for (int k = 0; k < 4; ++k) b[k] = integer(bounds.items[k], "\"bounds\"");
-  if (b[2] < 1 || b[3] < 1) refuse(bounds, "a control's width and height must be at least 1");
-  for (int k = 0; k < 4; ++k)
-    if (b[k] < -4000 || b[k] > 4000) refuse(bounds, "\"bounds\" must lie within -4000 to 4000");
+  const std::string problem = boundsProblem(b[0], b[1], b[2], b[3], formW, formH);
+  if (!problem.empty()) refuse(bounds, problem);
   c.left = b[0], c.top = b[1], c.width = b[2], c.height = b[3];
   if (const Json* e = j.member("enabled")) {
     expectType(*e, Json::Bool, "\"enabled\"");
@@ -575,8 +634,17 @@ bool read(const std::string& text, const Catalogue& catalogue, Form& out, Refusa
   try {
     const Json doc = Parser(text).document();
     expectType(doc, Json::Object, "a form");
-    onlyKeys(doc, {"labels", "controls"}, "a form");
+    onlyKeys(doc, {"size", "labels", "controls"}, "a form");
     Form f;
+    if (const Json* size = doc.member("size")) {
+      expectType(*size, Json::Array, "\"size\"");
+      if (size->items.size() != 2) refuse(*size, "\"size\" must be [width, height]");
+      f.width = integer(size->items[0], "\"size\"");
+      f.height = integer(size->items[1], "\"size\"");
+      if (f.width < 1 || f.height < 1 || f.width > formWidth || f.height > formHeight)
+        refuse(*size, "the form's size must lie within 1 x 1 to " + std::to_string(formWidth) + " x " +
+                          std::to_string(formHeight));
+    }
     if (const Json* labels = doc.member("labels")) {
       expectType(*labels, Json::Array, "\"labels\"");
       for (const Json& l : labels->items) f.labels.push_back(labelOf(l));
@@ -585,7 +653,7 @@ bool read(const std::string& text, const Catalogue& catalogue, Form& out, Refusa
     expectType(controls, Json::Array, "\"controls\"");
     std::map<std::string, int> names;
     for (const Json& c : controls.items) {
-      f.controls.push_back(controlOf(c, catalogue));
+      f.controls.push_back(controlOf(c, catalogue, f.width, f.height));
       if (!names.emplace(f.controls.back().name, c.line).second)
         refuse(*c.member("name"), "a second control named " + f.controls.back().name + " (the first is on line " +
                                       std::to_string(names[f.controls.back().name]) + ")");
@@ -651,6 +719,8 @@ std::string lines(const std::vector<std::string>& items, const std::string& inde
 
 std::string write(const Form& form) {
   std::string out = "{\n";
+  if (form.width != formWidth || form.height != formHeight)
+    out += "  \"size\": [" + std::to_string(form.width) + ", " + std::to_string(form.height) + "],\n";
   if (!form.labels.empty()) {
     std::vector<std::string> labels;
     for (const Label& l : form.labels)

@@ -5,6 +5,8 @@
 // The file is one JSON object:
 //
 //   {
+//     "size": [400, 300],                          optional: the form's width and height, at
+//                                                  most 560 x 460 (and so when left out)
 //     "labels": [                                  optional: text drawn on the form
 //       {"text": "Steppers", "left": 12, "top": 6, "bold": true}   "bold" optional
 //     ],
@@ -12,7 +14,7 @@
 //       {
 //         "name": "Push",                          letters, digits and _; unique
 //         "class": "BevelButton",                  a class the DLL registers
-//         "bounds": [12, 26, 84, 26],              left, top, width, height on the form
+//         "bounds": [12, 26, 84, 26],              left, top, width, height: wholly on the form
 //         "enabled": false,                        optional, true when left out
 //         "properties": {                          optional; applied in this order
 //           "Caption": "&Push",                    String: a JSON string
@@ -36,8 +38,11 @@
 // parameter (Integer: a whole number, String: a string, a receiver: its name as
 // a string) and, for a method with an assign form, the assigned value.
 //
-// The reader refuses a file that is not JSON or does not say what it can
-// apply, naming the line and the problem; a refused file yields no form.
+// The reader refuses a file that is not JSON (among others: a number with a
+// leading zero, a lone surrogate escape, a name given twice in one object,
+// string bytes that are not UTF-8), that nests lists and objects deeper than
+// 64 levels, or that does not say what it can apply, naming the line and the
+// problem; a refused file yields no form.
 #pragma once
 
 #include <cstdint>
@@ -90,11 +95,27 @@ struct Label {
   bool operator==(const Label& o) const;
 };
 
+// The largest form, and the size of a form that does not give its own.
+constexpr int formWidth = 560, formHeight = 460;
+
 struct Form {
+  int width = formWidth, height = formHeight;
   std::vector<Label> labels;
   std::vector<Control> controls;
-  bool operator==(const Form& o) const { return labels == o.labels && controls == o.controls; }
+  bool operator==(const Form& o) const {
+    return width == o.width && height == o.height && labels == o.labels && controls == o.controls;
+  }
 };
+
+// Every control lies wholly on its form (boundsProblem), so it is drawn
+// inside the form and can be reached with the mouse; the reader, the inspector
+// and the designer's mouse keep to this one rule.
+// Why these bounds (on a form of that size) cannot be a control's, or "" when they can.
+std::string boundsProblem(int left, int top, int width, int height, int onWidth = formWidth,
+                          int onHeight = formHeight);
+// The nearest bounds that keep the rule: the size cut to the form's, then the
+// control moved onto it.
+void fitBounds(int& left, int& top, int& width, int& height, int onWidth = formWidth, int onHeight = formHeight);
 
 // A method's declaration taken apart: "InsertRow(row As Integer, text As String)"
 // has the name "InsertRow", two parameters and no result.

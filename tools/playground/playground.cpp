@@ -14,18 +14,20 @@
 // first, with the layout of the window before the first event, so a script can
 // find the controls on the screen and read what happened.
 //
-//     playground.exe LOG [--form FILE] [--design [--select NAME]]
+//     playground.exe [LOG] [--form FILE] [--design [--select NAME]] [--help]
 #include <windows.h>
 #include <windowsx.h>
 
 #include <cstdio>
-#include <deque>
+#include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/host.h"
 #include "tools/playground/designer.h"
+#include "tools/playground/event_log.h"
 
 namespace {
 
@@ -34,9 +36,8 @@ using standin::format;
 using standin::Host;
 
 constexpr int canvasWidth = designer::windowWidth, canvasHeight = designer::windowHeight;
-constexpr int logLineHeight = 14;
 constexpr COLORREF background = RGB(228, 228, 224);
-constexpr int styleBoxId = 100;
+constexpr int styleBoxId = 100, copyLogId = 101;
 
 std::string eventNameOf(const char* declaration) {
   std::string d = declaration;
@@ -104,7 +105,13 @@ class Playground : public designer::Stage {
   void repaint(Control& c);
   void showNumbers();
   void drawLabel(int x, int y, const std::string& text, bool bold = false);
-  void drawLog();
+
+  void paintControl(Control& c, HWND hwnd);
+  void press(Control& c, HWND hwnd, POINT p);
+  void mouseMoved(Control& c, POINT p);
+  void release(Control& c, POINT p);
+  void captureLost(Control& c);
+  void keyPressed(Control& c, WPARAM key);
 
   void moveFocus(int direction);
   bool accelerator(WPARAM key);
@@ -134,8 +141,10 @@ class Playground : public designer::Stage {
   bool numbersChanged_ = false;
   int depth_ = 0;
   bool rebuilding_ = false;
+  bool menuLetter_ = false;     // the last Alt and letter pressed no control
+  bool redrawingForm_ = false;  // redraw() paints many controls, and shows them together
   FILE* file_ = nullptr;
-  std::deque<std::string> screenLog_;
+  std::unique_ptr<designer::EventLog> log_;
   DWORD start_ = GetTickCount();
   int sequence_ = 0;
 };
@@ -166,9 +175,11 @@ Playground::Playground(const char* logPath, const std::string& formPath, bool de
   window_ = &host_.window(canvasWidth, canvasHeight, background);
   frame_ = window_->hwnd;
   // What the plugin draws reaches the screen at once, as into a real window:
-  // the pressed look shows while a menu runs inside mouseDown.
+  // the pressed look shows while a menu runs inside mouseDown. A redraw of
+  // the form shows its whole area once at its end instead: shown at once for
+  // each control, a large form would be painted again for every one of them.
   host_.canvasDrawn = [this](standin::Window&, const RECT& r) {
-    RedrawWindow(frame_, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (!redrawingForm_) RedrawWindow(frame_, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   };
   backgroundBrush_ = CreateSolidBrush(background);
   font_ = CreateFontA(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
@@ -180,17 +191,19 @@ Playground::Playground(const char* logPath, const std::string& formPath, bool de
   // changes.
   SetWindowLongPtrW(frame_, GWLP_WNDPROC, (LONG_PTR)&frameProc);
   SetWindowTextW(frame_, L"Bevelkit playground");
-  RECT r = {0, 0, canvasWidth, canvasHeight};
-  AdjustWindowRectEx(&r, GetWindowLongW(frame_, GWL_STYLE), FALSE, 0);
-  SetWindowPos(frame_, nullptr, 20, 20, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
 
   styleBox_ = CreateWindowExW(0, L"BUTTON", L"&Visual style", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 12, 6, 120, 20,
                               frame_, (HMENU)(INT_PTR)styleBoxId, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(styleBox_, WM_SETFONT, (WPARAM)font_, FALSE);
   SendMessageW(styleBox_, BM_SETCHECK, BST_CHECKED, 0);
+  log_ = std::make_unique<designer::EventLog>(frame_, designer::logArea, font_, bold_, copyLogId);
   host_.inRuntime = true;
   build();
   designer_ = std::make_unique<designer::Designer>(*this, font_, bold_);
+  SetMenu(frame_, designer_->menu());
+  RECT r = {0, 0, canvasWidth, canvasHeight};
+  AdjustWindowRectEx(&r, GetWindowLongW(frame_, GWL_STYLE), TRUE, 0);
+  SetWindowPos(frame_, nullptr, 20, 20, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
   std::string problem;
   if (!designer_->openFile(formPath, problem)) {
     fprintf(stderr, "playground: %s: %s\n", formPath.c_str(), problem.c_str());
@@ -210,6 +223,7 @@ Playground::Playground(const char* logPath, const std::string& formPath, bool de
 Playground::~Playground() {
   teardown();
   designer_.reset();
+  log_.reset();
   std::vector<std::string> problems = host_.shutdown();
   for (const std::string& p : problems) {
     fprintf(stderr, "playground: %s\n", p.c_str());
@@ -276,35 +290,42 @@ void Playground::attachHandlers(Control& c) {
   }
 }
 
-// The form's frame, the log and the window's background; the controls come
-// from the form.
+// The form's frame and the window's background; the controls come from the
+// form.
 void Playground::build() {
   rebuilding_ = true;
   window_->fill(background);
   RECT edge = designer::formArea;
   InflateRect(&edge, 2, 2);
   DrawEdge(window_->canvasDC, &edge, EDGE_SUNKEN, BF_RECT);
-  drawLog();
   rebuilding_ = false;
   RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-// The focused control loses the focus first, as when a window closes.
+// The focused control loses the focus first, as when a window closes. Each
+// control's window is hidden without a redraw before it goes, and the form's
+// area is invalidated once at the end: a window that goes while shown has the
+// frame and the windows beneath it painted again (a form of 500 controls
+// took most of a second that way).
 void Playground::teardown() {
   rebuilding_ = true;
   if (tracking_) ReleaseCapture();
   tracking_ = hot_ = nullptr;
   SetFocus(frame_);
+  const bool any = !placed_.empty();
   for (Placed& p : placed_) {
     Control* c = p.control;
     if (designer_) designer_->forget(c);
     slot([&] { host_.destroy(*c); });
+    SetWindowPos(c->hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     DestroyWindow(c->hwnd);
     c->hwnd = nullptr;
   }
   placed_.clear();
   accelerators_.clear();
   seenInvalidations_.clear();
+  if (any) RedrawWindow(frame_, &designer::formArea, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   rebuilding_ = false;
 }
 
@@ -374,6 +395,7 @@ void Playground::redraw(const RECT& area) {
     drawLabel(designer::formArea.left + l.left, designer::formArea.top + l.top, l.text, l.bold);
   SelectClipRgn(window_->canvasDC, nullptr);
   DeleteObject(clip);
+  redrawingForm_ = true;
   for (Placed& p : placed_) {
     RECT b = p.control->windowsRect(), hit;
     if (p.control->visible && IntersectRect(&hit, &b, &r)) {
@@ -382,6 +404,7 @@ void Playground::redraw(const RECT& area) {
       --depth_;
     }
   }
+  redrawingForm_ = false;
   showNumbers();
   designer_->drawSelection(window_->canvasDC);
   RedrawWindow(frame_, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -482,21 +505,6 @@ void Playground::showNumbers() {
   }
 }
 
-// The log panel: newest line on top.
-void Playground::drawLog() {
-  RECT panel = designer::logArea;
-  FillRect(window_->canvasDC, &panel, (HBRUSH)GetStockObject(WHITE_BRUSH));
-  FrameRect(window_->canvasDC, &panel, (HBRUSH)GetStockObject(GRAY_BRUSH));
-  drawLabel(panel.left + 6, panel.top + 4, "Event log (newest first)", true);
-  int y = panel.top + 22;
-  for (const std::string& line : screenLog_) {
-    if (y + logLineHeight > panel.bottom) break;
-    drawLabel(panel.left + 6, y, line);
-    y += logLineHeight;
-  }
-  InvalidateRect(frame_, &panel, FALSE);
-}
-
 void Playground::fileLine(const std::string& line) {
   if (!file_) return;
   fprintf(file_, "%s\n", line.c_str());
@@ -507,10 +515,7 @@ void Playground::fileLine(const std::string& line) {
 void Playground::note(const std::string& line, bool onScreen) {
   const std::string stamped = format("%d t=%lu ", ++sequence_, GetTickCount() - start_) + line;
   fileLine(stamped);
-  if (!onScreen) return;
-  screenLog_.push_front(stamped);
-  if (screenLog_.size() > 60) screenLog_.pop_back();
-  drawLog();
+  if (onScreen) log_->add(stamped);
 }
 
 void Playground::writeLayout() {
@@ -522,6 +527,12 @@ void Playground::writeLayout() {
   GetWindowRect(styleBox_, &box);
   MapWindowPoints(nullptr, frame_, (POINT*)&box, 2);
   fileLine(format("place StyleBox BUTTON %ld %ld %ld %ld", box.left, box.top, box.right, box.bottom));
+  for (const auto& [name, kind, window] :
+       {std::make_tuple("Log", "EDIT", log_->pane()), std::make_tuple("Log.Copy", "BUTTON", log_->copyButton())}) {
+    GetWindowRect(window, &box);
+    MapWindowPoints(nullptr, frame_, (POINT*)&box, 2);
+    fileLine(format("place %s %s %ld %ld %ld %ld", name, kind, box.left, box.top, box.right, box.bottom));
+  }
   for (const Placed& p : placed_) {
     const Rect& b = p.control->bounds;
     fileLine(format("place %s %s %d %d %d %d", p.name.c_str(), p.control->className.c_str(), b.left, b.top, b.right,
@@ -637,6 +648,11 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 1;
     case WM_CTLCOLORSTATIC:
+      if (log_->owns((HWND)lp)) {
+        SetBkColor((HDC)wp, GetSysColor(COLOR_WINDOW));
+        return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
+      }
+      [[fallthrough]];
     case WM_CTLCOLORBTN:
       designer_->colorStatic((HDC)wp, (HWND)lp);
       SetBkColor((HDC)wp, background);
@@ -647,10 +663,13 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetFocus(frame_);
         return 0;
       }
+      if (log_->command(wp, lp)) return 0;
       if (designer_->command(wp, lp)) return 0;
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
       if (designer_->mouse(msg, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return 0;
       break;
     case WM_KEYDOWN:
@@ -661,10 +680,12 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_SYSKEYDOWN:
-      if (accelerator(wp)) return 0;
+      menuLetter_ = !accelerator(wp);
+      if (!menuLetter_) return 0;
       break;
     case WM_SYSCHAR:
-      return 0;  // no beep, no window menu for Alt and a letter
+      if (menuLetter_ && designer_->menuLetter(wp)) break;  // Alt and a letter of the menu bar opens it
+      return 0;                                             // no beep, no window menu for Alt and another letter
     case WM_MOUSEMOVE:
       if (designer_->mouse(msg, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return 0;
       hover(nullptr, 0, 0);
@@ -672,6 +693,7 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       // The controls are closed and the plugin unloaded while the window still
       // stands; the host destroys the window afterwards.
+      if (!designer_->mayClose()) return 0;  // the user keeps the work open
       note("closing", false);
       PostQuitMessage(0);
       return 0;
@@ -679,110 +701,50 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// A control's window: in design mode its mouse goes to the designer; in run
+// mode each message becomes the slot call the host makes for it.
 LRESULT Playground::controlMessage(Control& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  Control* cp = &c;
-  // In design mode the mouse goes to the designer, in the window's coordinates.
-  if (designer_->designing() &&
-      (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE || msg == WM_LBUTTONDBLCLK)) {
+  // In design mode the mouse goes to the designer, in the window's coordinates;
+  // a double click is a second press.
+  if (designer_->designing() && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE ||
+                                 msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)) {
     designer_->mouse(msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg, windowPoint(c, lp));
     return 0;
   }
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      GdiFlush();
-      BitBlt(dc, 0, 0, c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top, window_->canvasDC,
-             c.bounds.left, c.bounds.top, SRCCOPY);
-      EndPaint(hwnd, &ps);
+    case WM_PAINT:
+      paintControl(c, hwnd);
       return 0;
-    }
     case WM_ERASEBKGND:
       return 1;
-    case WM_LBUTTONDOWN: {
-      if (tracking_ || depth_) return 0;
-      POINT p = windowPoint(c, lp);
-      bool accepts = false;
-      slot([&] { accepts = host_.acceptsFocus(c); });
-      if (accepts && c.enabled && GetFocus() != hwnd) SetFocus(hwnd);
-      bool tracked = false;
-      slot([&] { tracked = host_.mouseDown(c, p.x, p.y); });
-      if (tracked) {
-        tracking_ = cp;
-        SetCapture(hwnd);
-      }
+    case WM_LBUTTONDOWN:
+      press(c, hwnd, windowPoint(c, lp));
       return 0;
-    }
-    case WM_MOUSEMOVE: {
-      POINT p = windowPoint(c, lp);
-      if (tracking_ == cp)
-        slot([&] { host_.mouseDrag(c, p.x, p.y); });
-      else if (!tracking_)
-        hover(cp, p.x, p.y);
+    case WM_MOUSEMOVE:
+      mouseMoved(c, windowPoint(c, lp));
       return 0;
-    }
-    case WM_LBUTTONUP: {
-      if (tracking_ != cp) return 0;
-      POINT p = windowPoint(c, lp);
-      tracking_ = nullptr;
-      slot([&] { host_.mouseUp(c, p.x, p.y); });
-      ReleaseCapture();
-      // The mouse may have been released over another control.
-      POINT screen;
-      GetCursorPos(&screen);
-      HWND under = WindowFromPoint(screen);
-      if (controlAt(under) != hot_) {
-        ScreenToClient(frame_, &screen);
-        hover(controlAt(under), screen.x, screen.y);
-      }
+    case WM_LBUTTONUP:
+      release(c, windowPoint(c, lp));
       return 0;
-    }
     case WM_CAPTURECHANGED:
-      // The capture was taken away during a press: the press ends where the
-      // mouse is now.
-      if (tracking_ == cp) {
-        tracking_ = nullptr;
-        POINT screen;
-        GetCursorPos(&screen);
-        ScreenToClient(frame_, &screen);
-        slot([&] { host_.mouseUp(c, screen.x, screen.y); });
-      }
+      captureLost(c);
       return 0;
     case WM_MOUSELEAVE:
-      if (hot_ == cp && !tracking_) {
+      if (hot_ == &c && !tracking_) {
         hot_ = nullptr;
         slot([&] { host_.mouseExit(c); });
       }
       return 0;
     case WM_SETFOCUS:
       if (!c.destroyed) slot([&] { host_.focusGained(c); });
-      note("focus " + nameOf(cp), false);
+      note("focus " + nameOf(&c), false);
       return 0;
     case WM_KILLFOCUS:
       if (!c.destroyed) slot([&] { host_.focusLost(c); });
       return 0;
-    case WM_KEYDOWN: {
-      int code = 0;
-      switch (wp) {
-        case VK_TAB:
-          moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-          return 0;
-        case VK_LEFT:
-          code = 28;
-          break;
-        case VK_RIGHT:
-          code = 29;
-          break;
-        case VK_UP:
-          code = 30;
-          break;
-        case VK_DOWN:
-          code = 31;
-          break;
-      }
-      if (code) slot([&] { host_.keyDown(c, code); });
+    case WM_KEYDOWN:
+      keyPressed(c, wp);
       return 0;
-    }
     case WM_CHAR:
       if (wp != '\t' && !depth_) slot([&] { host_.keyDown(c, (int)wp); });
       return 0;
@@ -793,6 +755,81 @@ LRESULT Playground::controlMessage(Control& c, HWND hwnd, UINT msg, WPARAM wp, L
       return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The control's window shows its part of the canvas.
+void Playground::paintControl(Control& c, HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  GdiFlush();
+  BitBlt(dc, 0, 0, c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top, window_->canvasDC, c.bounds.left,
+         c.bounds.top, SRCCOPY);
+  EndPaint(hwnd, &ps);
+}
+
+// A press: the focus first when the control accepts it, then mouseDown; the
+// capture follows while the control asked for tracking. No press starts
+// while another is held or a slot call runs (a menu's modal loop).
+void Playground::press(Control& c, HWND hwnd, POINT p) {
+  if (tracking_ || depth_) return;
+  bool accepts = false;
+  slot([&] { accepts = host_.acceptsFocus(c); });
+  if (accepts && c.enabled && GetFocus() != hwnd) SetFocus(hwnd);
+  bool tracked = false;
+  slot([&] { tracked = host_.mouseDown(c, p.x, p.y); });
+  if (tracked) {
+    tracking_ = &c;
+    SetCapture(hwnd);
+  }
+}
+
+// A drag while this control holds the press; a hover while none does.
+void Playground::mouseMoved(Control& c, POINT p) {
+  if (tracking_ == &c)
+    slot([&] { host_.mouseDrag(c, p.x, p.y); });
+  else if (!tracking_)
+    hover(&c, p.x, p.y);
+}
+
+void Playground::release(Control& c, POINT p) {
+  if (tracking_ != &c) return;
+  tracking_ = nullptr;
+  slot([&] { host_.mouseUp(c, p.x, p.y); });
+  ReleaseCapture();
+  // The mouse may have been released over another control.
+  POINT screen;
+  GetCursorPos(&screen);
+  HWND under = WindowFromPoint(screen);
+  if (controlAt(under) != hot_) {
+    ScreenToClient(frame_, &screen);
+    hover(controlAt(under), screen.x, screen.y);
+  }
+}
+
+// The capture was taken away during a press: the press ends where the mouse
+// is now.
+void Playground::captureLost(Control& c) {
+  if (tracking_ != &c) return;
+  tracking_ = nullptr;
+  POINT screen;
+  GetCursorPos(&screen);
+  ScreenToClient(frame_, &screen);
+  slot([&] { host_.mouseUp(c, screen.x, screen.y); });
+}
+
+// Tab moves the focus; the arrow keys reach the control as the host's
+// character codes (the other keys arrive as WM_CHAR).
+void Playground::keyPressed(Control& c, WPARAM key) {
+  static const struct {
+    WPARAM virtualKey;
+    HostKey code;
+  } arrows[] = {{VK_LEFT, keyLeftArrow}, {VK_RIGHT, keyRightArrow}, {VK_UP, keyUpArrow}, {VK_DOWN, keyDownArrow}};
+  if (key == VK_TAB) {
+    moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    return;
+  }
+  for (const auto& a : arrows)
+    if (a.virtualKey == key) slot([&] { host_.keyDown(c, a.code); });
 }
 
 // Idle time between messages: the press goes on while the mouse is held (the
@@ -832,6 +869,7 @@ int Playground::run() {
         designer_->setDesign(!designer_->designing());
         continue;
       }
+      if (designer_->shortcut(m)) continue;
       TranslateMessage(&m);
       DispatchMessageW(&m);
     }
@@ -842,25 +880,66 @@ int Playground::run() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+const char usage[] =
+    "usage: playground.exe [LOG] [--form FILE] [--design [--select NAME]]\n"
+    "  LOG            also write every log line to this file\n"
+    "  --form FILE    open this form file (default tools/playground/sample.form.json)\n"
+    "  --design       start in design mode\n"
+    "  --select NAME  in design mode, select the control of that name\n"
+    "  --help         print this and exit\n";
+
+struct Arguments {
   const char* log = nullptr;
   std::string form = "tools/playground/sample.form.json";  // from the repository's root
   bool design = false;
   std::string selection;
+};
+
+// False with the problem for an unknown option, an option without its value
+// or a second log path.
+bool parseArguments(int argc, char** argv, Arguments& out, std::string& problem) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--form" && i + 1 < argc)
-      form = argv[++i];
-    else if (a == "--select" && i + 1 < argc)
-      selection = argv[++i];
-    else if (a == "--design")
-      design = true;
-    else
-      log = argv[i];
+    if (a == "--form" || a == "--select") {
+      if (i + 1 >= argc) {
+        problem = a + " needs a value";
+        return false;
+      }
+      (a == "--form" ? out.form : out.selection) = argv[++i];
+    } else if (a == "--design") {
+      out.design = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      problem = "unknown option " + a;
+      return false;
+    } else if (out.log) {
+      problem = "one log path only: " + a;
+      return false;
+    } else {
+      out.log = argv[i];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+      fputs(usage, stdout);
+      return 0;
+    }
+  Arguments a;
+  std::string problem;
+  if (!parseArguments(argc, argv, a, problem)) {
+    fprintf(stderr, "playground: %s\n%s", problem.c_str(), usage);
+    return 2;
   }
   int status = 1;
   {
-    Playground p(log, form, design, selection);
+    Playground p(a.log, a.form, a.design, a.selection);
     if (p.ready()) status = p.run();
   }
   return status;

@@ -1,9 +1,13 @@
 #include "tools/playground/property_editor.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "tools/pictures/pictures.h"
+#include "tools/playground/text_fields.h"
 
 namespace designer {
 
@@ -14,18 +18,19 @@ namespace {
 // Columns of a property row, and where a row's editor, message and method
 // controls stand.
 constexpr int left = inspectorArea.left, right = inspectorArea.right;
-constexpr int groupX = left, nameX = left + 74, typeX = left + 174, editorX = left + 222, messageX = left + 336;
-constexpr int editorWidth = 108, rowHeight = 19, fieldHeight = 18, methodHeight = 21;
+constexpr int groupX = left, nameX = left + 74, typeX = left + 174, editorX = left + 222, messageX = left + 366;
+constexpr int editorWidth = 138, rowHeight = 19, fieldHeight = 18, methodHeight = 21;
 constexpr COLORREF messageColor = RGB(176, 0, 0);
 
 constexpr int firstId = 3000;
 
 WNDPROC editProc = nullptr;
 
-// Edit fields keep their own behaviour; Return, Escape and leaving the field
-// go to the inspector.
+// Edit fields keep their own behaviour, with Ctrl+A selecting the whole
+// text; Return, Escape and leaving the field go to the inspector.
 LRESULT CALLBACK fieldProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* inspector = reinterpret_cast<Inspector*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  if (selectAllKey(h, msg, wp)) return 0;
   if (inspector) {
     if (msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE)) {
       inspector->fieldKey(h, wp);
@@ -41,16 +46,38 @@ LRESULT CALLBACK fieldProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(editProc, h, msg, wp, lp);
 }
 
-std::wstring wide(const std::string& s) {
-  std::wstring w(MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), &w[0], (int)w.size());
-  return w;
+// A property's type as the host's language spells it, whatever case the
+// record gives it in: the language does not tell them apart.
+std::string typeLabel(const char* type) {
+  static const char* const spelled[] = {"Boolean", "Integer", "String", "Picture"};
+  for (const char* t : spelled)
+    if (_stricmp(type, t) == 0) return t;
+  std::string s = type;
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = char(s[0] - 'a' + 'A');
+  return s;
 }
 
-std::string narrow(const std::wstring& w) {
-  std::string s(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], (int)s.size(), nullptr, nullptr);
-  return s;
+// A drop-down's list as wide as its widest entry, so no entry is cut.
+void fitDroppedWidth(HWND combo, HFONT font) {
+  HDC dc = GetDC(combo);
+  HGDIOBJ old = SelectObject(dc, font);
+  int widest = 0;
+  const int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    std::wstring text((size_t)SendMessageW(combo, CB_GETLBTEXTLEN, i, 0), L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)&text[0]);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+    widest = std::max(widest, (int)size.cx);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  SendMessageW(combo, CB_SETDROPPEDWIDTH, widest + GetSystemMetrics(SM_CXVSCROLL) + 8, 0);
+}
+
+// The bounds as the Bounds fields show them, to tell a move by other means.
+std::string boundsText(const standin::Control& c) {
+  return format("%d %d %d %d", c.bounds.left, c.bounds.top, c.bounds.right, c.bounds.bottom);
 }
 
 Item* itemOf(Stage& stage, standin::Control* c) {
@@ -82,7 +109,10 @@ bool parseInteger(const std::string& text, int32_t& out, std::string& problem) {
 Inspector::Inspector(Stage& stage, NamedObjects& objects, HFONT font, HFONT bold, Move move)
     : stage_(stage), objects_(objects), font_(font), bold_(bold), move_(std::move(move)) {}
 
-Inspector::~Inspector() { clear(); }
+Inspector::~Inspector() {
+  clear();
+  if (tips_) DestroyWindow(tips_);
+}
 
 // --- building the rows -----------------------------------------------------------------
 
@@ -108,7 +138,48 @@ HWND Inspector::field(const std::string& text, int x, int y, int width, int id) 
   return h;
 }
 
+// A message beside an editor: a text too long for its place ends in "..."
+// and shows whole in a tip while the mouse rests on it (and whole in the log).
+HWND Inspector::messageLabel(int x, int y, int width) {
+  HWND h =
+      make(L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY, RECT{x, y + 3, x + width, y + 17}, 0);
+  if (!tips_) {
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                            0, stage_.frame(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, inspectorArea.right - inspectorArea.left);
+  }
+  TOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = stage_.frame();
+  tool.uId = (UINT_PTR)h;
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, (LPARAM)&tool);
+  messages_.push_back(h);
+  return h;
+}
+
+void Inspector::setMessage(Row& row, const std::string& text) {
+  if (!row.message) return;
+  setText(row.message, text);
+  if (!tips_) return;
+  const std::wstring w = wide(text);
+  TOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = stage_.frame();
+  tool.uId = (UINT_PTR)row.message;
+  tool.lpszText = const_cast<wchar_t*>(w.c_str());
+  SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, (LPARAM)&tool);
+}
+
 void Inspector::clear() {
+  for (HWND m : messages_) {
+    TOOLINFOW tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = stage_.frame();
+    tool.uId = (UINT_PTR)m;
+    SendMessageW(tips_, TTM_DELTOOLW, 0, (LPARAM)&tool);
+  }
   // A field that loses the focus as it goes sets nothing.
   for (HWND h : windows_) SetWindowLongPtrW(h, GWLP_USERDATA, 0);
   for (HWND h : windows_) DestroyWindow(h);
@@ -140,12 +211,11 @@ void Inspector::show(Item* item, const std::string& hint) {
   bounds.name = "Bounds";
   for (int k = 0; k < 4; ++k)
     bounds.fields.push_back(field("", typeX + k * 39, y, 36, firstId + (int)rows_.size() * 8 + 1 + k));
-  bounds.message = label("", messageX, y, right - messageX);
-  messages_.push_back(bounds.message);
+  bounds.message = messageLabel(messageX, y, right - messageX);
   rows_.push_back(bounds);
   y += rowHeight;
   label("Enabled", nameX, y, typeX - nameX - 2);
-  label("Boolean", typeX, y, editorX - typeX - 2);
+  label(typeLabel("boolean"), typeX, y, editorX - typeX - 2);
   Row enabled;
   enabled.kind = Row::Enabled;
   enabled.name = "Enabled";
@@ -189,7 +259,7 @@ void Inspector::addProperty(const PropertyRecord& p, int& y) {
   row.name = p.name;
   form::kindOfType(p.type, row.valueKind);
   label(p.name, nameX, y, typeX - nameX - 2);
-  label(p.type, typeX, y, editorX - typeX - 2);
+  label(typeLabel(p.type), typeX, y, editorX - typeX - 2);
   const int id = firstId + (int)rows_.size() * 8;
   RECT r = {editorX, y, editorX + editorWidth, y + fieldHeight};
   if (row.valueKind == form::Value::Boolean) {
@@ -204,14 +274,17 @@ void Inspector::addProperty(const PropertyRecord& p, int& y) {
         SendMessageW(row.editor, CB_ADDSTRING, 0,
                      (LPARAM)wide(format("%s (%d x %d)", b.name, b.width, b.height)).c_str());
     } else {
+      // The host's name of each entry, after the number that code and the
+      // form file use for it.
       for (uint32_t k = 0; k < p.enumCount; ++k)
-        SendMessageW(row.editor, CB_ADDSTRING, 0, (LPARAM)wide(format("%u: %s", k, p.enumEntries[k])).c_str());
+        SendMessageW(row.editor, CB_ADDSTRING, 0,
+                     (LPARAM)wide(format("%u: %s", k, standin::enumerationName(p.enumEntries[k]).c_str())).c_str());
     }
+    fitDroppedWidth(row.editor, font_);
   } else {
     row.editor = field("", r.left, r.top, editorWidth, id);
   }
-  row.message = label("", messageX, y, right - messageX);
-  messages_.push_back(row.message);
+  row.message = messageLabel(messageX, y, right - messageX);
   rows_.push_back(row);
   y += rowHeight;
 }
@@ -267,18 +340,12 @@ void Inspector::addMethod(const MethodRecord& m, bool assign, int& y) {
   ReleaseDC(stage_.frame(), dc);
   row.button =
       make(L"BUTTON", assign ? "Set" : "Call", BS_PUSHBUTTON | WS_TABSTOP, RECT{x, y - 1, x + 40, y + 20}, id);
-  row.message = label("", x + 46, y, right - x - 46);
+  row.message = messageLabel(x + 46, y, right - x - 46);
   rows_.push_back(row);
   y += methodHeight;
 }
 
 // --- values --------------------------------------------------------------------------------
-
-std::string Inspector::textOf(HWND window) const {
-  std::wstring w(GetWindowTextLengthW(window), L'\0');
-  GetWindowTextW(window, &w[0], (int)w.size() + 1);
-  return narrow(w);
-}
 
 void Inspector::setText(HWND window, const std::string& text) { SetWindowTextW(window, wide(text).c_str()); }
 
@@ -286,6 +353,7 @@ void Inspector::showValue(Row& row) {
   standin::Control& c = *item_;
   filling_ = true;
   if (row.kind == Row::Bounds) {
+    row.shown = boundsText(c);
     const int values[4] = {c.bounds.left - formArea.left, c.bounds.top - formArea.top, c.bounds.right - c.bounds.left,
                            c.bounds.bottom - c.bounds.top};
     for (int k = 0; k < 4; ++k) setText(row.fields[k], std::to_string(values[k]));
@@ -309,7 +377,7 @@ void Inspector::showValue(Row& row) {
           // A value without an entry shows no entry, and says what it reads.
           const bool listed = v.integer >= 0 && (uint32_t)v.integer < row.property->enumCount;
           SendMessageW(row.editor, CB_SETCURSEL, listed ? v.integer : -1, 0);
-          if (!listed) setText(row.message, format("reads %d", v.integer));
+          if (!listed) setMessage(row, format("reads %d", v.integer));
           break;
         }
         row.shown = std::to_string(v.integer);
@@ -324,9 +392,17 @@ void Inspector::showValue(Row& row) {
   filling_ = false;
 }
 
+// A row that refused what was typed keeps it until it is mended or escaped,
+// or, for the bounds, until the control is moved or resized another way.
 void Inspector::refresh() {
   if (!item_) return;
-  for (Row& row : rows_) showValue(row);
+  for (Row& row : rows_) {
+    if (row.refusing && row.kind == Row::Bounds && row.shown != boundsText(*item_)) {
+      row.refusing = false;
+      setMessage(row, "");
+    }
+    if (!row.refusing) showValue(row);
+  }
 }
 
 Inspector::Row* Inspector::rowOf(HWND window) {
@@ -338,13 +414,17 @@ Inspector::Row* Inspector::rowOf(HWND window) {
   return nullptr;
 }
 
+// The value is unchanged, and the field keeps what was typed so it can be
+// mended; Escape shows the value again. The same refusal is noted once.
 void Inspector::refuse(Row& row, const std::string& typed, const std::string& problem) {
+  if (row.refusing && row.refused == typed) return;
   Item* item = itemOf(stage_, item_);
-  setText(row.message, problem);
+  row.refusing = true;
+  row.refused = typed;
+  setMessage(row, problem);
   stage_.note(format("refused %s.%s = \"%s\": %s", item ? item->name.c_str() : "?", row.name.c_str(), typed.c_str(),
                      problem.c_str()),
               true);
-  showValue(row);  // the value is unchanged, and the field shows it again
 }
 
 void Inspector::setValue(Row& row, const form::Value& v, const std::string&) {
@@ -360,8 +440,10 @@ void Inspector::setValue(Row& row, const form::Value& v, const std::string&) {
   stage_.note(format("set %s.%s = %s", item->name.c_str(), row.name.c_str(), shown(v).c_str()) +
                   (now != v ? " (reads " + shown(now) + ")" : ""),
               true);
-  setText(row.message, "");
+  row.refusing = false;
+  setMessage(row, "");
   refresh();
+  if (edited) edited();
 }
 
 void Inspector::commit(Row& row) {
@@ -374,12 +456,15 @@ void Inspector::commit(Row& row) {
       int32_t v[4];
       std::string problem;
       for (int k = 0; k < 4; ++k)
-        if (!parseInteger(textOf(row.fields[k]), v[k], problem)) return refuse(row, textOf(row.fields[k]), problem);
-      if (v[2] < 1 || v[3] < 1) return refuse(row, format("%d x %d", v[2], v[3]), "width and height at least 1");
+        if (!parseInteger(windowText(row.fields[k]), v[k], problem))
+          return refuse(row, windowText(row.fields[k]), problem);
+      const std::string outside = form::boundsProblem(v[0], v[1], v[2], v[3]);
+      if (!outside.empty()) return refuse(row, format("%d, %d, %d x %d", v[0], v[1], v[2], v[3]), outside);
       RECT r = {formArea.left + v[0], formArea.top + v[1], formArea.left + v[0] + v[2], formArea.top + v[1] + v[3]};
       const RECT now = c.windowsRect();
+      row.refusing = false;
+      setMessage(row, "");
       if (!EqualRect(&r, &now)) move_(*item, r);
-      setText(row.message, "");
       refresh();
       return;
     }
@@ -388,6 +473,7 @@ void Inspector::commit(Row& row) {
       c.enabled = on;
       stage_.redraw(c.windowsRect());
       stage_.note(format("set %s.Enabled = %s", item->name.c_str(), on ? "True" : "False"), true);
+      if (edited) edited();
       return;
     }
     case Row::Method:
@@ -399,12 +485,14 @@ void Inspector::commit(Row& row) {
     case form::Value::Boolean:
       return setValue(row, form::Value::ofBoolean(SendMessageW(row.editor, BM_GETCHECK, 0, 0) == BST_CHECKED), "");
     case form::Value::Picture: {
+      // A drop-down notifies more than once for one choice: only a change is set.
       const int index = (int)SendMessageW(row.editor, CB_GETCURSEL, 0, 0);
       const std::string name = index > 0 ? pictures::builtIns()[index - 1].name : "";
+      if (index < 0 || readProperty(stage_.host(), c, *row.property, objects_).text == name) return;
       return setValue(row, form::Value::ofPicture(name), name);
     }
     case form::Value::String: {
-      const std::string text = textOf(row.editor);
+      const std::string text = windowText(row.editor);
       if (text == row.shown) return;
       return setValue(row, form::Value::ofString(text), text);
     }
@@ -413,11 +501,11 @@ void Inspector::commit(Row& row) {
       std::string problem, text;
       if (row.property->enumCount) {
         const int index = (int)SendMessageW(row.editor, CB_GETCURSEL, 0, 0);
-        if (index < 0) return;
+        if (index < 0 || readProperty(stage_.host(), c, *row.property, objects_).integer == index) return;
         n = index;
       } else {
-        text = textOf(row.editor);
-        if (text == row.shown) return;
+        text = windowText(row.editor);
+        if (text == row.shown && !row.refusing) return;
         if (!parseInteger(text, n, problem)) return refuse(row, text, problem);
       }
       return setValue(row, form::Value::ofInteger(n), text);
@@ -439,13 +527,13 @@ void Inspector::call(Row& row) {
     const bool assigned = row.assign && k + 1 == row.fields.size();
     const std::string type = assigned ? d.result : d.parameters[k].type;
     const std::string name = assigned ? "value" : d.parameters[k].name;
-    const std::string text = textOf(row.fields[k]);
+    const std::string text = windowText(row.fields[k]);
     form::Value v;
     if (form::kindOfParameter(type) == form::Value::Integer) {
       int32_t n;
       std::string problem;
       if (!parseInteger(text, n, problem)) {
-        setText(row.message, name + ": " + problem);
+        setMessage(row, name + ": " + problem);
         stage_.note(format("refused %s.%s(%s = \"%s\"): %s", item->name.c_str(), d.name.c_str(), name.c_str(),
                            text.c_str(), problem.c_str()),
                     true);
@@ -469,7 +557,8 @@ void Inspector::call(Row& row) {
   if (call.assign) line += " = " + shown(call.assigned);
   if (!result.empty()) line += " returns " + result;
   stage_.note(line, true);
-  setText(row.message, result.empty() ? "done" : result);
+  setMessage(row, result.empty() ? "done" : result);
+  if (edited) edited();
 }
 
 // --- messages ----------------------------------------------------------------------------------
@@ -497,8 +586,9 @@ void Inspector::fieldKey(HWND f, WPARAM key) {
   Row* row = rowOf(f);
   if (!row) return;
   if (key == VK_ESCAPE && row->kind != Row::Method) {
+    row->refusing = false;
     showValue(*row);
-    setText(row->message, "");
+    setMessage(*row, "");
     return;
   }
   if (key == VK_RETURN) commit(*row);
@@ -531,6 +621,17 @@ void Inspector::writeLayout() {
       r.bottom = r.top + (info.rcItem.bottom + info.rcItem.top);
     }
     stage_.fileLine(format("place %s %s %ld %ld %ld %ld", name.c_str(), kind, r.left, r.top, r.right, r.bottom));
+    // A drop-down's entries as its list shows them, one after another.
+    if (!strcmp(kind, "COMBO")) {
+      std::string entries;
+      const int count = (int)SendMessageW(h, CB_GETCOUNT, 0, 0);
+      for (int i = 0; i < count; ++i) {
+        std::wstring text((size_t)SendMessageW(h, CB_GETLBTEXTLEN, i, 0), L'\0');
+        SendMessageW(h, CB_GETLBTEXT, i, (LPARAM)&text[0]);
+        entries += (i ? "|" : "") + narrow(text);
+      }
+      stage_.fileLine("entries " + name + " " + entries);
+    }
   };
   static const char* const bounds[] = {"Left", "Top", "Width", "Height"};
   for (const Row& row : rows_) {

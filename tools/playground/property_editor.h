@@ -30,6 +30,9 @@ class Inspector {
   HBRUSH colorStatic(HDC dc, HWND control);
   void writeLayout();
 
+  // Called after a value is set or a method called: the designer records the edit.
+  std::function<void()> edited;
+
   // An edit field's keys: Return sets the value, Escape shows it again.
   void fieldKey(HWND field, WPARAM key);
   void fieldLeft(HWND field);
@@ -47,11 +50,15 @@ class Inspector {
     HWND button = nullptr;     // Method: Call or Set
     HWND message = nullptr;    // a refusal beside the editor, or a method's result
     std::string shown;         // the text an edit field shows for the current value
+    bool refusing = false;     // the field keeps what was typed and refused until mended or escaped
+    std::string refused;       // that text
   };
 
   HWND make(const wchar_t* cls, const std::string& text, DWORD style, RECT r, int id);
   HWND label(const std::string& text, int x, int y, int width, bool bold = false);
   HWND field(const std::string& text, int x, int y, int width, int id);
+  HWND messageLabel(int x, int y, int width);
+  void setMessage(Row& row, const std::string& text);
   void clear();
   void addProperty(const PropertyRecord& p, int& y);
   void addMethod(const MethodRecord& m, bool assign, int& y);
@@ -61,7 +68,6 @@ class Inspector {
   void refuse(Row& row, const std::string& typed, const std::string& problem);
   void call(Row& row);
   Row* rowOf(HWND window);
-  std::string textOf(HWND window) const;
   void setText(HWND window, const std::string& text);
 
   Stage& stage_;
@@ -72,6 +78,7 @@ class Inspector {
   std::vector<HWND> windows_;         // everything shown, destroyed on the next show
   std::vector<Row> rows_;
   std::vector<HWND> messages_;  // statics drawn in the message colour
+  HWND tips_ = nullptr;         // the whole text of a message cut to its place
   bool filling_ = false;        // editors being filled: their notifications are not the user's
 };
 

@@ -3,10 +3,18 @@ own on a free display), the playground under Wine's X11 driver in the prefix
 build/wine-x11, the log it writes and the layout of its window.
 
 stop() ends everything the session started: the playground and every Wine
-process of that prefix (wineserver -k), and its Xvfb. It runs at exit and on
-SIGTERM, SIGINT and SIGHUP; if the process is killed outright, its Xvfb dies
-with it (PR_SET_PDEATHSIG), Wine's processes lose their display and end, and
-the prefix's wineserver ends once they have.
+process of that prefix (wineserver -k), and its Xvfb. It runs at exit; SIGTERM,
+SIGINT and SIGHUP end the process by way of the same clean-up (the signal
+raises SystemExit in the main thread, whatever it waits on, and the signals
+are held back while stop() runs), with the exit status 128 + the signal's
+number. If the process is killed outright, its Xvfb dies with it
+(PR_SET_PDEATHSIG), Wine's processes lose their display and end, and the
+prefix's wineserver ends once they have.
+
+Sessions that run side by side (the end-to-end cases) each take a prefix of
+their own with private_prefix(): a wineserver is per prefix, and one shared by
+several displays would mix their windows' focus and foreground, and one
+session's wineserver -k would end the others' playgrounds.
 
 A run of the playground counts as failed unless it ends by its window
 closing, shuts down clean, exits with status 0 and writes nothing to its
@@ -24,6 +32,7 @@ message go).
 import argparse
 import atexit
 import ctypes
+import fcntl
 import os
 import re
 import signal
@@ -44,21 +53,123 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
 def _stop_all(*_):
     for s in list(_live):
         s.stop()
 
 
 def _on_signal(signum, _frame):
-    _stop_all()
-    sys.exit(128 + signum)
+    # Only raises: the clean-up runs as the exception unwinds the main thread,
+    # never inside the handler, which may have interrupted a wait on the very
+    # process it would stop.
+    raise SystemExit(128 + signum)
 
 
 atexit.register(_stop_all)
-for _sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+for _sig in _SIGNALS:
     signal.signal(_sig, _on_signal)
 
 _event = re.compile(r"^(\d+) t=(\d+) (.*)$")
+
+
+def start_xvfb():
+    """An Xvfb on a display it picks itself (-displayfd: no number guessed);
+    (its process, the display's name). It dies with this process."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=(write,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+    os.close(write)
+    number = b""
+    deadline = time.monotonic() + 20
+    try:
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not name its display")
+            number += chunk
+    except BaseException:
+        xvfb.kill()
+        xvfb.wait()
+        raise
+    finally:
+        os.close(read)
+    return xvfb, ":" + number.decode().strip()
+
+
+def _same_root_device(source, prefix):
+    """Gives a slot made before scripts/setup gave its source a readable device
+    for drive Z: that device too (a file dialog listing the drives writes to
+    stderr without it)."""
+    theirs = os.path.join(source, "dosdevices", "z::")
+    mine = os.path.join(prefix, "dosdevices", "z::")
+    if os.path.islink(theirs) and not os.path.lexists(mine):
+        os.symlink(os.readlink(theirs), mine)
+
+
+def private_prefix(build):
+    """A Wine prefix of the X11 driver that this process alone uses until it
+    ends: build/e2e-slots/N/wine-x11 for the first N whose lock
+    (build/e2e-slots/N.lock) no other process holds. A slot's prefix is made
+    once from build/wine-x11, and again when that one is made anew: the
+    read-only bulk of it (the DLLs of drive_c/windows/system32) as hard links,
+    the rest (the registry, which Wine rewrites) as copies."""
+    build = os.path.abspath(build)
+    source = os.path.join(build, "wine-x11")
+    ready = os.path.join(source, ".bevelkit-ready")
+    made = "%d\n" % os.stat(ready).st_mtime_ns
+    slots = os.path.join(build, "e2e-slots")
+    os.makedirs(slots, exist_ok=True)
+    number = 0
+    while True:
+        lock = open(os.path.join(slots, "%d.lock" % number), "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            break
+        except BlockingIOError:
+            lock.close()
+            number += 1
+    _held_locks.append(lock)  # held until the process ends
+    prefix = os.path.join(slots, str(number), "wine-x11")
+    stamp = os.path.join(prefix, ".bevelkit-slot")
+    try:
+        with open(stamp) as f:
+            if f.read() == made:
+                _same_root_device(source, prefix)
+                return prefix
+    except FileNotFoundError:
+        pass
+    env = dict(os.environ, WINEPREFIX=prefix)
+    if os.path.isdir(prefix):
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["rm", "-rf", prefix], check=True)
+    partial = prefix + ".partial"
+    subprocess.run(["rm", "-rf", partial], check=True)
+    os.makedirs(os.path.join(partial, "drive_c", "windows"))
+    bulk = os.path.join("drive_c", "windows", "system32")
+    for entry in os.listdir(source):
+        if entry != "drive_c":
+            subprocess.run(["cp", "-a", os.path.join(source, entry), partial], check=True)
+    for entry in os.listdir(os.path.join(source, "drive_c")):
+        if entry != "windows":
+            subprocess.run(["cp", "-a", os.path.join(source, "drive_c", entry), os.path.join(partial, "drive_c")],
+                           check=True)
+    for entry in os.listdir(os.path.join(source, "drive_c", "windows")):
+        path = os.path.join(source, "drive_c", "windows", entry)
+        link = ["-l"] if os.path.join("drive_c", "windows", entry) == bulk else []
+        subprocess.run(["cp", "-a"] + link + [path, os.path.join(partial, "drive_c", "windows")], check=True)
+    with open(os.path.join(partial, ".bevelkit-slot"), "w") as f:
+        f.write(made)
+    os.rename(partial, prefix)
+    return prefix
+
+
+_held_locks = []
 
 
 class Event:
@@ -73,8 +184,9 @@ class Event:
 
 
 class Session:
-    def __init__(self, build, log_path, display=None, args=()):
+    def __init__(self, build, log_path, display=None, args=(), prefix=None):
         self.build = os.path.abspath(build)
+        self.prefix = prefix or os.path.join(self.build, "wine-x11")
         self.log_path = os.path.abspath(log_path)
         self.stderr_path = self.log_path + ".stderr"
         self.display = display
@@ -84,7 +196,7 @@ class Session:
         self.places = {}  # name -> (class, left, top, right, bottom) in window coordinates
         self.origin, self.size = (0, 0), (0, 0)
         self.home = self.origin  # where the window opened
-        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.build, "wine-x11"), WINEDEBUG="-all",
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win32")
 
     # --- start and stop ---------------------------------------------------------------
@@ -110,23 +222,8 @@ class Session:
         return self
 
     def _start_xvfb(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten",
-                                      "tcp", "-noreset"], pass_fds=(write,), stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     preexec_fn=_die_with_parent)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or self.xvfb.poll() is not None:
-                raise RuntimeError("Xvfb did not start")
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not name its display")
-            number += chunk
-        os.close(read)
-        return ":" + number.decode().strip()
+        self.xvfb, display = start_xvfb()
+        return display
 
     def close(self, timeout=20):
         """Closes the window as a user would (Alt+F4), unless the playground
@@ -183,10 +280,22 @@ class Session:
             return ""
 
     def stop(self):
-        if self in _live:
-            _live.remove(self)
+        # A signal now would cut the clean-up short: it waits until the end.
+        held = signal.pthread_sigmask(signal.SIG_BLOCK, _SIGNALS)
+        try:
+            self._stop()
+        finally:
+            signal.pthread_sigmask(signal.SIG_SETMASK, held)
+
+    def _stop(self):
         if self.wine:
             subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # The prefix's next session must not find this wineserver still ending.
+            try:
+                subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=20)
+            except subprocess.TimeoutExpired:
+                pass
             try:
                 self.status = self.wine.wait(timeout=10)
             except subprocess.TimeoutExpired:
@@ -201,6 +310,8 @@ class Session:
                 self.xvfb.kill()
                 self.xvfb.wait()
             self.xvfb = None
+        if self in _live:
+            _live.remove(self)
 
     # --- the log ------------------------------------------------------------------------
 
@@ -281,10 +392,14 @@ class Session:
         target = (self.home[0] + dx, self.home[1] + dy)
         if target == self.origin:
             return
-        window = [w for w, g in self.top_windows().items() if g == self.origin + self.size][0]
-        self.xdotool("windowmove", window, *target)
+        # The X window holds the client area, and the menu bar above it.
+        (ox, oy), (w, h) = self.origin, self.size
+        window, g = [(k, g) for k, g in self.top_windows().items()
+                     if g[0] <= ox and g[1] <= oy and g[0] + g[2] >= ox + w and g[1] + g[3] >= oy + h][0]
+        frame = (target[0] - (ox - g[0]), target[1] - (oy - g[1]))
+        self.xdotool("windowmove", window, *frame)
         deadline = time.monotonic() + 5
-        while self.top_windows().get(window, ())[:2] != target:
+        while self.top_windows().get(window, ())[:2] != frame:
             if time.monotonic() > deadline:
                 raise AssertionError("the window did not move to %s" % (target,))
             time.sleep(0.05)
@@ -316,6 +431,8 @@ def main():
     parser.add_argument("--form")
     parser.add_argument("--design", action="store_true")
     parser.add_argument("--select")
+    parser.add_argument("--private-prefix", action="store_true", help="a Wine prefix of this session's own")
+    parser.add_argument("--log", help="the playground's log (build/playground.log unless given)")
     options = parser.parse_args()
     build = options.build
     out = os.path.abspath(options.screenshot[-1]) if options.screenshot else None
@@ -326,11 +443,13 @@ def main():
         args.append("--design")
     if options.select:
         args += ["--select", options.select]
-    session = Session(build, os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None, args)
+    prefix = private_prefix(build) if options.private_prefix else None
+    session = Session(build, options.log or os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None, args, prefix)
+    stopped = None
     try:
         session.start()
         if os.environ.get("DISPLAY"):
-            print("playground: running on %s; close its window to end" % session.display)
+            print("playground: running on %s; close its window to end" % session.display, flush=True)
             session.wine.wait()
             session.wait_end()
         else:
@@ -339,6 +458,8 @@ def main():
             print(out)
             session.close()
         problem = session.failure()
+    except SystemExit as e:  # a signal
+        stopped, problem = e.code, None
     except Exception as e:
         problem = "%s: %s" % (type(e).__name__, e)
         tail = session.stderr_tail()
@@ -346,6 +467,10 @@ def main():
             problem += "\nthe playground's stderr (%s):\n%s" % (session.stderr_path, tail)
     finally:
         session.stop()
+    if stopped:
+        print("playground: stopped by %s; the playground and its X server have ended" %
+              signal.Signals(stopped - 128).name, file=sys.stderr)
+        return stopped
     if problem:
         print("playground: FAILED: " + problem, file=sys.stderr)
         return 1
