@@ -1,15 +1,42 @@
 # Shared by the scripts: the private Wine prefix and the build folder.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
-export WINEPREFIX="$build/wine"
+# BEVELKIT_BUILD names another build folder (the test of the gate below builds
+# apart from build/); the prefixes and the fetched sources stay under build/.
+build="${BEVELKIT_BUILD:-$root/build}"
+export WINEPREFIX="$root/build/wine"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32 2>/dev/null || true
 
+# Wine's 32-bit loader, which starts every program the tests, the gallery and
+# the playground run. BEVELKIT_WINE_LOADER stands in for it only in the test of
+# the gate below.
+wine_loader="${BEVELKIT_WINE_LOADER:-/usr/lib/wine/wine}"
+
+# Answers whether this machine starts Wine's 32-bit programs. When it does not,
+# wine_refusal holds the answer the loader got, as the shell gave it, and
+# wine_refusal_status its status: 126 with "Exec format error" is a kernel
+# whose 32-bit emulation is off.
+wine_starts() {
+  wine_refusal="" wine_refusal_status=0
+  local out
+  out="$("$wine_loader" --version 2>&1)" && return 0
+  wine_refusal_status=$?
+  wine_refusal="$(tail -n 1 <<<"$out")"
+  wine_refusal="${wine_refusal#"${BASH_SOURCE[0]}: line "*": "}"  # the shell's own prefix
+  [[ -n "$wine_refusal" ]] || wine_refusal="$wine_loader --version ended with status $wine_refusal_status"
+  return 1
+}
+
 configure_and_build() {
-  cmake -S "$root" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+  configure
   cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null
+}
+
+configure() {
+  cmake -S "$root" -B "$build" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
+    -DBENCHMARK_SOURCE_DIR="$root/build/third_party/benchmark" >/dev/null
 }
 
 # A persistent wineserver for the prefix (one may already be running) and a

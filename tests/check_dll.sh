@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The shipped DLL: PE32 for i386, exactly one export (QIXOPluginMain,
-# undecorated) and imports from Windows system DLLs only.
+# undecorated), imports from Windows system DLLs only, and at most 64 KB.
 set -euo pipefail
 dll="$1"
 dump="$(i686-w64-mingw32-objdump -p "$dll")"
@@ -19,4 +19,6 @@ for d in $imports; do
   for a in $allowed; do [[ "${d,,}" == "${a,,}" ]] && ok=1; done
   ((ok)) || fail "imports from $d"
 done
-echo "check_dll: $(basename "$dll") exports QIXOPluginMain only; imports: $(echo $imports)"
+size="$(stat -c %s "$dll")"
+((size <= 65536)) || fail "$(basename "$dll") is $size bytes, over 64 KB (65,536)"
+echo "check_dll: $(basename "$dll") exports QIXOPluginMain only; imports: $(echo $imports); $size bytes"
