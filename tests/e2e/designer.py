@@ -921,8 +921,7 @@ def controls_are_renamed_and_labels_edited_added_and_removed_in_place(s):
     s.xdotool("type", "--delay", 20, "--", "Launch")
     s.key("Return")
     wait_text(s, since, "renamed Push to Launch")
-    settle(s, 0.3)  # the layout follows the note
-    reread(s)
+    reread(s)  # the place under the new name comes before the note
     expect("Launch" in s.places, "the layout names it")
     # The first label: a double click edits it; an empty text removes it.
     l, t = s.places["Form"][1:3]

@@ -1231,6 +1231,7 @@ void Designer::finishEdit(bool keep) {
       for (Item& other : stage_.items())
         if (other.shows == old) other.shows = text;
       item->name = text;
+      controlLine(*item);  // the place under the new name before the note, as for a move
       stage_.note("renamed " + old + " to " + text, true);
     }
   }
