@@ -79,10 +79,19 @@ def reread(s):
     s._read_layout()
 
 
-def design(s):
+def design(s, timeout=5):
+    """Design mode, once the form shows it: the size grip (a grey frame at the
+    form's corner) is painted some time after the note of the mode, and a
+    picture taken before it would not be the form's."""
     since = s.mark()
     s.key("F5")
     wait_text(s, since, "design mode")
+    reread(s)
+    _, l, t, _, _ = s.places["FormGrip"]
+    deadline = time.monotonic() + timeout
+    while s.shot().pixel(s.origin[0] + l, s.origin[1] + t) != (128, 128, 128):
+        expect(time.monotonic() < deadline, "the form's size grip shows in design mode")
+        time.sleep(0.05)
 
 
 def form_point(s, x, y):
