@@ -29,11 +29,11 @@ wine_starts() {
 }
 
 configure_and_build() {
-  configure
+  configure_build
   cmake --build "$build" -j"$(nproc)" -- --no-print-directory >/dev/null
 }
 
-configure() {
+configure_build() {
   cmake -S "$root" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
     -DBENCHMARK_SOURCE_DIR="$root/build/third_party/benchmark" >/dev/null

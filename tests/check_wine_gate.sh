@@ -6,6 +6,7 @@
 #   builds the DLL in a folder of its own, runs a check that needs no Wine,
 #   names the suites it could not run with the kernel's answer, passes under
 #   CI=true, ends with status 3 by hand, and fails under CI when a check fails;
+# - a loader that starts and fails (a broken Wine) fails setup and the run;
 # - without the stand-in, the gate asks the real loader and agrees with it.
 # Usage: check_wine_gate.sh ROOT WORK
 set -euo pipefail
@@ -46,6 +47,21 @@ status=0
 "$root/scripts/setup" >"$work/setup.log" 2>&1 || status=$?
 ((status == 3)) || { cat "$work/setup.log"; fail "scripts/setup ended with status $status, not 3"; }
 grep -q "Exec format error" "$work/setup.log" || { cat "$work/setup.log"; fail "scripts/setup does not name the cause"; }
+
+# A loader that starts but fails is a broken Wine, not a kind of machine:
+# setup fails, and so does scripts/test, under CI too.
+cat >"$work/broken-wine" <<'SH'
+#!/bin/sh
+echo "wine: could not load kernel32.dll" >&2
+exit 1
+SH
+chmod +x "$work/broken-wine"
+st=0
+BEVELKIT_WINE_LOADER="$work/broken-wine" CI=true "$root/scripts/test" -R '^dll_exports_imports$' \
+  >"$work/broken.log" 2>&1 </dev/null || st=$?
+((st == 1)) || { cat "$work/broken.log"; fail "with a broken loader scripts/test ended with status $st, not 1"; }
+grep -q "could not load kernel32.dll" "$work/broken.log" || { cat "$work/broken.log"; fail "the broken loader's answer is not shown"; }
+! grep -q "NOT RUN" "$work/broken.log" || { cat "$work/broken.log"; fail "a broken Wine was taken for a kind of machine"; }
 
 # scripts/test, a check that needs no Wine selected, as CI and by hand.
 run() {  # LOG CI -- the status of scripts/test
