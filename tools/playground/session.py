@@ -20,7 +20,8 @@ A run of the playground counts as failed unless it ends by its window
 closing, shuts down clean, exits with status 0 and writes nothing to its
 stderr (build/...log.stderr); problems() names what went wrong, with the tail
 of that stderr (where Wine's report of a crash and an uncaught exception's
-message go).
+message go). The prefix is booted before the playground starts, and what
+Wine's own services write as it boots goes to build/...log.boot.
 
     python3 session.py BUILD [--screenshot OUT.png] [--form FILE] [--design [--select NAME]]
       without DISPLAY: runs the playground on an Xvfb for a moment, writes the
@@ -211,6 +212,7 @@ class Session:
         self.env["DISPLAY"] = self.display
         if os.path.exists(self.log_path):
             os.remove(self.log_path)
+        self._boot()
         exe = os.path.join(self.build, "tools", "playground.exe")
         self.status = None
         command = ["wine", exe, "Z:" + self.log_path.replace("/", "\\")] + self.args
@@ -220,6 +222,19 @@ class Session:
         self.wait_for(lambda lines: "ready" in lines, timeout, "the playground's window", raw=True)
         self._read_layout()
         return self
+
+    def _boot(self, timeout=120):
+        """Boots the prefix (wineboot) before the playground starts: the
+        wineserver, the services, the device drivers and plug and play are
+        Wine's own processes, and what they write goes to LOG.boot, so that the
+        playground's stderr holds only what the playground writes. (Under load,
+        Wine 8's device host has been seen to crash in IoCreateDevice as a
+        prefix boots; started by the playground, it wrote that to the
+        playground's stderr.) The services stay while the playground runs; the
+        wineserver still ends as before once the last Wine process has."""
+        with open(self.log_path + ".boot", "w") as log:
+            subprocess.run(["wine", "wineboot"], env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                           timeout=timeout, check=True)
 
     def _start_xvfb(self):
         self.xvfb, display = start_xvfb()
