@@ -382,6 +382,18 @@ BOOL WINAPI hook_DestroyMenu(HMENU m) {
   record("DestroyMenu", {(long)m}, r);
   return r;
 }
+REAL("user32.dll", BOOL, SystemParametersInfoA, (UINT, UINT, PVOID, UINT))
+BOOL WINAPI hook_SystemParametersInfoA(UINT action, UINT size, PVOID param, UINT winIni) {
+  BOOL r = real_SystemParametersInfoA()(action, size, param, winIni);
+  if (action != SPI_GETHIGHCONTRAST || !current) return r;
+  ++current->highContrastQuestions;
+  if (current->forceHighContrast && param) {
+    auto* hc = static_cast<HIGHCONTRASTA*>(param);
+    hc->dwFlags = HCF_AVAILABLE | (current->highContrast ? HCF_HIGHCONTRASTON : 0);
+    r = TRUE;
+  }
+  return r;
+}
 SHORT WINAPI hook_GetKeyState(int key) {
   SHORT r;
   if (current && current->fakeKeys)
@@ -690,6 +702,7 @@ const Hook hooks[] = {
     H(TrackPopupMenu),
     H(DestroyMenu),
     H(GetKeyState),
+    H(SystemParametersInfoA),
     H(GetTickCount),
     H(Sleep),
     H(GetVersionExA),

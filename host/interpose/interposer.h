@@ -68,7 +68,15 @@ class Interposer {
   DWORD platformId = 0;             // GetVersionExA reports this platform when nonzero
   UINT acp = 0;                     // GetACP answers this when nonzero
   std::set<UINT> invalidCodePages;  // IsValidCodePage answers FALSE for these
-  bool menuChoiceSet = false;       // TrackPopupMenu returns `menuChoice` without showing a menu
+  // SystemParametersInfoA(SPI_GETHIGHCONTRAST): Wine 8 always answers that
+  // high contrast is off. With `forceHighContrast` the answer is
+  // `highContrast` (HCF_AVAILABLE, and HCF_HIGHCONTRASTON when it is on).
+  // The question is counted and kept out of the trace, so that call
+  // sequences read the same whatever the answer.
+  bool forceHighContrast = false;
+  bool highContrast = false;
+  long highContrastQuestions = 0;
+  bool menuChoiceSet = false;  // TrackPopupMenu returns `menuChoice` without showing a menu
   UINT menuChoice = 0;
   // User code that runs while the menu is open, as a timer's would in the
   // menu's modal loop: called inside TrackPopupMenu, before it returns.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "tools/gallery/calls.h"
 #include "tools/gallery/png_writer.h"
 
 namespace gallery {
@@ -78,15 +79,18 @@ std::string slug(const std::string& text) {
 // Renders every section onto a sheet in one look, then shuts the host down and
 // hands the sheet to `use` (how many rows it filled, and its window).
 void renderSheet(bool themed, int height, std::vector<std::string>& problems,
-                 const std::function<void(const Sheet&, const standin::Window&, int used)>& use) {
+                 const std::function<void(const Sheet&, const standin::Window&, int used)>& use,
+                 std::vector<std::pair<std::string, std::string>>* calls = nullptr) {
   std::sort(sections().begin(), sections().end(),
             [](const SectionEntry& a, const SectionEntry& b) { return a.order < b.order; });
   standin::Host host;
   host.calls().tracing = false;
   host.calls().themeOff = !themed;
+  host.calls().forceHighContrast = true;
   host.start();
   standin::Window& w = host.window(sheetWidth, height, background);
   Sheet sheet{host, w, themed};
+  sheet.calls = calls;
   sheet.x = margin;
   sheet.y = margin;
   drawText(w, margin, sheet.y, sheetWidth - 2 * margin,
@@ -130,7 +134,16 @@ void Sheet::cell(const std::string& label, int width, int height,
     rowHeight = 0;
   }
   int left = x + (cellWidth - width) / 2;
+  if (calls) {
+    host.calls().clearTrace();
+    host.calls().tracing = true;
+  }
   draw(host, left, y);
+  if (calls) {
+    host.calls().tracing = false;
+    calls->emplace_back(slug(pictures + " " + label), normalisedCalls(host.calls().trace));
+    host.calls().clearTrace();
+  }
   drawText(window, x - 4, y + height + 3, cellWidth + 8, label, false);
   cells.push_back({slug(pictures + " " + label), RECT{left, y, left + width, y + height}, scale, themedOnly});
   x += cellWidth + margin;
@@ -189,6 +202,17 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
     const Picture &classic = looks[0][i], &themed = looks[1][i];
     const bool same = classic.width == themed.width && classic.height == themed.height && classic.rgb == themed.rgb;
     if (places[i].themedOnly || !same) all.push_back(std::move(looks[1][i]));
+  }
+  return all;
+}
+
+std::vector<std::pair<std::string, std::string>> cellCalls(std::vector<std::string>& problems) {
+  std::vector<std::pair<std::string, std::string>> all;
+  for (bool themed : {false, true}) {
+    std::vector<std::pair<std::string, std::string>> calls;
+    renderSheet(
+        themed, sheetHeight, problems, [](const Sheet&, const standin::Window&, int) {}, &calls);
+    for (auto& c : calls) all.emplace_back(std::string(themed ? "themed/" : "classic/") + c.first, c.second);
   }
   return all;
 }

@@ -38,6 +38,8 @@ struct Sheet {
   std::string pictures;
   int scale = 2;
   std::vector<CellPlace> cells;
+  // When set, each cell's calls of the plugin, by the cell's name.
+  std::vector<std::pair<std::string, std::string>>* calls = nullptr;
 };
 
 using Section = void (*)(Sheet&);
@@ -73,6 +75,11 @@ bool writeSheets(const std::string& outDir);
 // are added to `problems`.
 std::vector<Picture> docsPictures(std::vector<std::string>& problems);
 bool writePng(const std::string& path, const Picture& picture);
+
+// The plugin's Windows calls for every cell of both sheets, as
+// normalisedCalls writes them, with Windows answering that high contrast is
+// off: "classic/<cell>" and "themed/<cell>", in the order of the cells.
+std::vector<std::pair<std::string, std::string>> cellCalls(std::vector<std::string>& problems);
 
 }  // namespace gallery
 

@@ -1,5 +1,6 @@
 // gallery.exe DIR          writes the classic and themed sheets into DIR
 // gallery.exe --docs DIR   writes one cropped picture per control and state into DIR
+// gallery.exe --calls FILE writes the plugin's calls for every cell into FILE
 // gallery.exe --classes    prints every registered class, "name width height" with its
 //                          record's default size, in the order of registration
 #include <cstdio>
@@ -15,6 +16,16 @@ int main(int argc, char** argv) {
     for (const ControlDefinition* r : host.registered)
       printf("%s %u %u\n", r->className, (unsigned)r->defaultWidth, (unsigned)r->defaultHeight);
     return host.shutdown().empty() ? 0 : 1;
+  }
+  if (argc > 2 && strcmp(argv[1], "--calls") == 0) {
+    std::vector<std::string> problems;
+    FILE* f = fopen(argv[2], "wb");
+    if (!f) problems.push_back(std::string("cannot write ") + argv[2]);
+    for (const auto& cell : gallery::cellCalls(problems))
+      if (f) fprintf(f, "## %s\n%s", cell.first.c_str(), cell.second.c_str());
+    if (f && fclose(f) != 0) problems.push_back(std::string("cannot write ") + argv[2]);
+    for (const std::string& p : problems) fprintf(stderr, "gallery: %s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
   }
   if (argc > 1 && strcmp(argv[1], "--docs") == 0) {
     const std::string outDir = argc > 2 ? argv[2] : ".";
