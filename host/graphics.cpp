@@ -139,6 +139,7 @@ HostPicture Host::picture(int width, int height, COLORREF color, uint8_t flagByt
 }
 
 HostPicture Host::picture(int width, int height, const std::function<COLORREF(int, int)>& colorAt, uint8_t flagByte) {
+  ++picturesMade;
   auto p = std::make_unique<PictureObject>();
   p->name = format("picture %dx%d", width, height);
   p->width = width;

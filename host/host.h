@@ -282,6 +282,7 @@ class Host {
   // --- host objects ---
   HostString string(const std::string& text, uint32_t encoding = encodingUTF8);
   HostPicture picture(int width, int height, COLORREF color, uint8_t flagByte = 0);
+  int picturesMade = 0;  // pictures made so far, of either kind
   // A picture whose pixel (x, y) has the colour colorAt(x, y): a pattern shows
   // where a picture lands and where it is cut off.
   HostPicture picture(int width, int height, const std::function<COLORREF(int x, int y)>& colorAt,

@@ -9,6 +9,7 @@
 #include "controls/bevel/bevel_button.h"
 #include "controls/small/popup_arrow.h"
 #include "plugin/host_services.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/platform/platform.h"
 #include "support/text/drawing_text.h"
@@ -173,18 +174,34 @@ void drawText(HDC dc, const DrawingText& caption, RECT r) {
     DrawTextA(dc, caption.bytes(), (int)caption.count(), &r, flags);
 }
 
-// One ring of the classic bevel on I: highlight (or shadow when pushed) on the
-// left and top, shadow (or face) on the right and bottom, and when pushed a
-// dark line over the left and top. Each path stops one short of the corner it
-// heads for.
-void drawRing(HDC dc, const RECT& I, bool pushed) {
+// The colours of the classic bevel's rings: the light line on the left and
+// top, the dark one on the right and bottom, and the line a pushed ring draws
+// over the left and top. In high contrast a pushed ring is all in the
+// highlight text colour, between the frame and the highlight face, and the
+// hot button's rings are in the hot-tracking colour, beside its frame.
+struct RingColours {
+  Role light, dark;
+};
+const RingColours raisedRing = {{systemColour(COLOR_BTNHIGHLIGHT), systemColour(COLOR_BTNHIGHLIGHT)},
+                                {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_BTNSHADOW)}};
+const RingColours hotRing = {{raisedRing.light.classic, systemColour(COLOR_HOTLIGHT)},
+                             {raisedRing.dark.classic, systemColour(COLOR_HOTLIGHT)}};
+const RingColours pushedRing = {{systemColour(COLOR_BTNSHADOW), systemColour(COLOR_HIGHLIGHTTEXT)},
+                                {systemColour(COLOR_BTNFACE), systemColour(COLOR_HIGHLIGHTTEXT)}};
+const Role pushedLine = {fixedColour(RGB(85, 85, 85)), systemColour(COLOR_HIGHLIGHTTEXT)};
+
+// One ring of the classic bevel on I: the light line on the left and top, the
+// dark one on the right and bottom, and when pushed a line over the left and
+// top. Each path stops one short of the corner it heads for.
+void drawRing(HDC dc, const RECT& I, bool pushed, const RingColours& ring, const Palette& palette) {
   CreatedObjects<3> pens;
-  SelectedObject pen(dc, pens.add(solidPen(GetSysColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT))));
+  SelectedObject pen(dc, pens.add(solidPen(colourOf(palette[ring.light]))));
   openPath(dc, {{I.left, I.bottom - 1}, {I.left, I.top}, {I.right, I.top}});
-  pen.select(pens.add(solidPen(GetSysColor(pushed ? COLOR_BTNFACE : COLOR_BTNSHADOW))));
+  pen.select(pens.add(solidPen(colourOf(palette[ring.dark]))));
   openPath(dc, {{I.left + 1, I.bottom - 1}, {I.right - 1, I.bottom - 1}, {I.right - 1, I.top}});
-  if (pushed) {
-    pen.select(pens.add(solidPen(RGB(85, 85, 85))));
+  // In high contrast the ring is all one colour already.
+  if (pushed && !palette.highContrast()) {
+    pen.select(pens.add(solidPen(colourOf(palette[pushedLine]))));
     openPath(dc, {{I.left, I.bottom}, {I.left, I.top}, {I.right, I.top}});
   }
 }
@@ -239,9 +256,31 @@ struct Canvas {
 };
 struct Look {
   bool pushed;  // pressed, or Value on
-  bool themed;  // the theme's toolbar button: a class handle and Bevel 4
+  bool themed;  // the theme's toolbar button: a class handle and Bevel 4, never in high contrast
   bool enabled;
+  Palette palette;
 };
+
+// The frame, by state; in high contrast the hot button's frame is in the
+// hot-tracking colour.
+const Role enabledFrame = {stockObject(BLACK_BRUSH), systemColour(COLOR_BTNTEXT)};
+const Role hotFrame = {stockObject(BLACK_BRUSH), systemColour(COLOR_HOTLIGHT)};
+const Role disabledFrame = {stockObject(DKGRAY_BRUSH), systemColour(COLOR_GRAYTEXT)};
+// The face and what stands on it (the caption and the menu arrow), at rest
+// and pushed; in high contrast a pushed button shows the highlight colours.
+const Role restingFace = {systemColour(COLOR_BTNFACE), systemColour(COLOR_BTNFACE)};
+const Role pushedFace = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_HIGHLIGHT)};
+const Role restingText = {systemColour(COLOR_BTNTEXT), systemColour(COLOR_BTNTEXT)};
+const Role pressedText = {fixedColour(RGB(255, 255, 255)), systemColour(COLOR_HIGHLIGHTTEXT)};
+const Role valueText = {systemColour(COLOR_BTNTEXT), systemColour(COLOR_HIGHLIGHTTEXT)};
+const Role disabledText = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_GRAYTEXT)};
+// High contrast only: a disabled button that is on shows a grey-text face.
+const Role disabledOnFace = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_GRAYTEXT)};
+const Role disabledOnText = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_BTNFACE)};
+const Role enabledArrow = {stockObject(BLACK_BRUSH), systemColour(COLOR_BTNTEXT)};
+const Role pushedArrow = {stockObject(BLACK_BRUSH), systemColour(COLOR_HIGHLIGHTTEXT)};
+const Role disabledArrow = {stockObject(LTGRAY_BRUSH), systemColour(COLOR_GRAYTEXT)};
+const Role disabledOnArrow = {stockObject(LTGRAY_BRUSH), systemColour(COLOR_BTNFACE)};
 
 // --- the frame and face ---------------------------------------------------------------
 
@@ -259,14 +298,15 @@ void drawFrameAndFace(const Canvas& c, const BevelData& d, const Look& look, HBR
     // would be drawn outside them.
     if (!isEmpty(I)) DrawThemeBackground(toolbarTheme.handle, c.dc, toolbarButtonPart, state, &I, nullptr);
   } else if (look.enabled) {
-    FrameRect(c.dc, &c.B, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    FrameRect(c.dc, &c.B, PaintBrush(look.palette[d.hot ? hotFrame : enabledFrame]));
     const int64_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
+    const RingColours& colours = look.pushed ? pushedRing : d.hot ? hotRing : raisedRing;
     for (int64_t ring = 0; ring <= depth && !isEmpty(I); ++ring) {
-      drawRing(c.dc, I, look.pushed);
+      drawRing(c.dc, I, look.pushed, colours, look.palette);
       InflateRect(&I, -1, -1);
     }
   }
-  if (!look.enabled && !look.themed) FrameRect(c.dc, &c.B, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
+  if (!look.enabled && !look.themed) FrameRect(c.dc, &c.B, PaintBrush(look.palette[disabledFrame]));
   // Bounds one or two pixels thin leave no face: FillRect would fill an
   // inverted rectangle outside them.
   if (!look.themed && !isEmpty(I)) FillRect(c.dc, &I, face);
@@ -365,9 +405,14 @@ class TextState {
 // pressed. Disabled: embossed, a highlight copy one pixel down and right under
 // the text in the shadow colour. The press moves the text one pixel right and
 // down. A caption that converted to nothing draws no text.
+// In high contrast: the text colour, the highlight text colour while pushed,
+// the grey-text colour without the emboss when disabled.
 void drawCaption(HDC dc, const BevelData& d, const Look& look, const DrawingText& caption, RECT r, TextState& text) {
+  const Palette& palette = look.palette;
   if (look.enabled) {
-    text.colour(d.pressed && !look.themed ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNTEXT));
+    text.colour(colourOf(palette[d.pressed && !look.themed ? pressedText : d.Value ? valueText : restingText]));
+  } else if (palette.highContrast()) {
+    text.colour(colourOf(palette[d.Value ? disabledOnText : disabledText]));
   } else {
     text.colour(GetSysColor(COLOR_BTNHIGHLIGHT));
     RECT emboss = r;
@@ -402,7 +447,10 @@ void drawMenuArrow(const Canvas& c, const BevelData& d, const RECT& I, const Loo
     const Rect box = d.HasMenu == menuBelow
                          ? Rect{to16(I.bottom - 6), to16(I.right - 10), to16(I.bottom), to16(I.right)}
                          : Rect{to16(I.bottom - 10), to16(I.right - 6), to16(I.bottom), to16(I.right)};
-    drawPopupArrow(c.instance, c.graphics, box, d.HasMenu == menuBelow ? facingDown : facingRight);
+    const Role& arrow = !look.enabled ? (d.Value ? disabledOnArrow : disabledArrow)
+                        : look.pushed ? pushedArrow
+                                      : enabledArrow;
+    drawPopupArrow(c.dc, box, d.HasMenu == menuBelow ? facingDown : facingRight, look.palette, arrow);
     return;
   }
   const LONG mid = I.top + (I.bottom - I.top) / 2;
@@ -431,11 +479,16 @@ void drawBevelButton(ControlInstance instance, GraphicsContext given, BevelData&
   RECT I = B;
   InflateRect(&I, -1, -1);
 
-  Look look;
+  Look look = {.palette = Palette(highContrastOn())};
+  const bool highContrast = look.palette.highContrast();
   look.pushed = d.pressed || d.Value;
-  look.themed = toolbarTheme.handle && d.Bevel == toolbarBevel;
-  HBRUSH face = CreateSolidBrush(GetSysColor(look.pushed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
+  look.themed = !highContrast && toolbarTheme.handle && d.Bevel == toolbarBevel;
   look.enabled = QIXOGetControlEnabled(instance);
+  const Role& faceRole = !look.pushed                    ? restingFace
+                         : look.enabled || !highContrast ? pushedFace
+                         : d.Value                       ? disabledOnFace
+                                                         : restingFace;
+  HBRUSH face = CreateSolidBrush(colourOf(look.palette[faceRole]));
 
   drawFrameAndFace(canvas, d, look, face, I);
 

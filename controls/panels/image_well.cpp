@@ -3,6 +3,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 
 extern ControlDefinition imageWellClass;
@@ -28,7 +29,13 @@ int32_t descriptionField(const ImageWellData* d, size_t offset) {
   return v;
 }
 
-const COLORREF borderGrey = RGB(153, 153, 153);
+// The sunken border, the frame and the interior. In high contrast the border
+// takes the scheme's shadow and highlight, the frame the window-frame colour
+// and the interior the window colour.
+const Role borderShadow = {fixedColour(RGB(153, 153, 153)), systemColour(COLOR_BTNSHADOW)};
+const Role borderLight = {stockObject(WHITE_PEN), systemColour(COLOR_BTNHIGHLIGHT)};
+const Role frameColour = {stockObject(BLACK_BRUSH), systemColour(COLOR_WINDOWFRAME)};
+const Role interiorColour = {stockObject(WHITE_BRUSH), systemColour(COLOR_WINDOW)};
 
 void releaseImage(ImageWellData* d) {
   if (!d->Image) return;
@@ -67,10 +74,11 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   // (right - 2, top) and (left, bottom - 1) stay unpainted, since each path
   // stops short of its last point. A well one pixel high starts its grey line
   // at the top.
+  const Palette palette(highContrastOn());
   {
-    OwnedSelection pen(dc, solidPen(borderGrey));
+    PaintPen pen(dc, palette[borderShadow]);
     openPath(dc, {{left, bottom - 2 < top ? top : bottom - 2}, {left, top}, {right - 2, top}});
-    pen.select(GetStockObject(WHITE_PEN));
+    pen.select(palette[borderLight]);
     openPath(dc, {{right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}});
   }
 
@@ -79,11 +87,11 @@ void drawWell(ControlInstance instance, GraphicsContext g, bool offscreen) {
   RECT frame = toRECT(bounds), interior;
   InflateRect(&frame, -1, -1);
   if (frame.left >= frame.right || frame.top >= frame.bottom) return;
-  FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  FrameRect(dc, &frame, PaintBrush(palette[frameColour]));
   interior = frame;
   InflateRect(&interior, -1, -1);
   if (interior.left >= interior.right || interior.top >= interior.bottom) return;
-  FillRect(dc, &interior, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(dc, &interior, PaintBrush(palette[interiorColour]));
 
   if (!d->Image) return;
   // A picture without width or height has nothing to show.

@@ -1,6 +1,7 @@
 // Placard: a framed panel, raised or pressed in.
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 
 extern ControlDefinition placardClass;
@@ -17,15 +18,21 @@ static_assert(offsetof(PlacardData, Value) == 8, "Value at byte 8");
 
 PlacardData* placardData(ControlInstance instance) { return dataOf<PlacardData>(instance, placardClass); }
 
-// Colours of the enabled looks, as system colour indices, by Value.
+// Colours of the enabled looks, by Value. In high contrast the frame is in
+// the window-frame colour, as a framed panel of Windows' own is, and a placard
+// pressed in shows the highlight colour.
 struct EnabledLook {
-  int face;
-  int dark;
+  Role face;
+  Role dark;
 };
-const EnabledLook raisedLook = {.face = COLOR_BTNFACE, .dark = COLOR_BTNSHADOW};
-const EnabledLook pressedLook = {.face = COLOR_BTNSHADOW, .dark = COLOR_3DDKSHADOW};
-const COLORREF disabledFace = RGB(238, 238, 238);
-const COLORREF disabledFrame = RGB(153, 153, 153);
+const EnabledLook raisedLook = {.face = {systemColour(COLOR_BTNFACE), systemColour(COLOR_BTNFACE)},
+                                .dark = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_BTNSHADOW)}};
+const EnabledLook pressedLook = {.face = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_HIGHLIGHT)},
+                                 .dark = {systemColour(COLOR_3DDKSHADOW), systemColour(COLOR_BTNSHADOW)}};
+const Role enabledFrame = {stockObject(BLACK_BRUSH), systemColour(COLOR_WINDOWFRAME)};
+const Role light = {systemColour(COLOR_BTNHIGHLIGHT), systemColour(COLOR_BTNHIGHLIGHT)};
+const Role disabledFace = {fixedColour(RGB(238, 238, 238)), systemColour(COLOR_BTNFACE)};
+const Role disabledFrame = {fixedColour(RGB(153, 153, 153)), systemColour(COLOR_GRAYTEXT)};
 
 void placardCreate(ControlInstance) {}
 
@@ -45,11 +52,12 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
   // Under three pixels across, the frame is all there is: the inner rectangle
   // is empty and has no face and no edges.
   const bool hasInner = inner.left < inner.right && inner.top < inner.bottom;
+  const Palette palette(highContrastOn());
 
   if (!enabled) {
     CreatedObjects<2> brushes;
-    const HBRUSH face = brushes.add(CreateSolidBrush(disabledFace));
-    const HBRUSH frame = brushes.add(CreateSolidBrush(disabledFrame));
+    const HBRUSH face = brushes.add(CreateSolidBrush(colourOf(palette[disabledFace])));
+    const HBRUSH frame = brushes.add(CreateSolidBrush(colourOf(palette[disabledFrame])));
     FrameRect(dc, &r, frame);
     if (hasInner) FillRect(dc, &inner, face);
     return;
@@ -57,15 +65,21 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
 
   const EnabledLook& look = value ? pressedLook : raisedLook;
   CreatedObjects<3> tools;
-  const HBRUSH face = tools.add(CreateSolidBrush(GetSysColor(look.face)));
-  const HPEN light = tools.add(solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
-  const HPEN dark = tools.add(solidPen(GetSysColor(look.dark)));
-  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const HBRUSH face = tools.add(CreateSolidBrush(colourOf(palette[look.face])));
+  const HPEN lightPen = tools.add(solidPen(colourOf(palette[light])));
+  const HPEN dark = tools.add(solidPen(colourOf(palette[look.dark])));
+  FrameRect(dc, &r, PaintBrush(palette[enabledFrame]));
   if (!hasInner) return;
   FillRect(dc, &inner, face);
+  // In high contrast a placard pressed in has a ring in the highlight text
+  // colour between its frame and its highlight face.
+  if (palette.highContrast() && value) {
+    FrameRect(dc, &inner, PaintBrush(systemColour(COLOR_HIGHLIGHTTEXT)));
+    return;
+  }
   // The light line stops short of the bottom-left and top-right corners of the
   // inner rectangle, which keep the face colour.
-  SelectedObject pen(dc, light);
+  SelectedObject pen(dc, lightPen);
   openPath(dc, {{inner.left, inner.bottom - 2}, {inner.left, inner.top}, {inner.right - 1, inner.top}});
   pen.select(dark);
   openPath(dc,

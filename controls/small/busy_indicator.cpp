@@ -5,6 +5,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/colours.h"
 #include "support/theme/theme.h"
 
 extern ControlDefinition chasingArrowsClass;
@@ -38,7 +39,8 @@ const Offset dotPositions[8] = {{6, 0}, {10, 2}, {12, 6}, {10, 10}, {6, 12}, {2,
 const Offset dotPixels[12] = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
                               {0, 2}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}};
 
-// Darkest to lightest.
+// Darkest to lightest. In high contrast the shades step from the text colour
+// toward the face colour instead, so that every dot stands out from the face.
 const COLORREF shades[8] = {RGB(106, 104, 100), RGB(119, 117, 113), RGB(131, 129, 125), RGB(144, 142, 138),
                             RGB(157, 155, 151), RGB(170, 168, 164), RGB(182, 180, 176), RGB(195, 193, 189)};
 
@@ -48,11 +50,18 @@ void drawFrame(ControlInstance instance, GraphicsContext g, int left, int top, u
   DrawingGraphics graphics(instance, g);
   if (!graphics.get()) return;  // nowhere to draw
   HDC dc = QIXOGraphicsDC(graphics.get());
+  COLORREF schemeShades[8];
+  const COLORREF* ring = shades;
+  if (highContrastOn()) {
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    stepsFrom(text, GetSysColor(COLOR_BTNFACE), schemeShades);
+    ring = schemeShades;
+  }
   // The dot at position 7 - i gets shade i + frame, so the darkest dot sits at
   // position 7 + frame and the lighter ones trail it counter-clockwise.
   for (uint32_t i = 0; i < 8; ++i) {
     const Offset& dot = dotPositions[7 - i];
-    const COLORREF shade = shades[(i + frame) % 8];
+    const COLORREF shade = ring[(i + frame) % 8];
     for (const Offset& p : dotPixels) SetPixelV(dc, left + dot.dx + p.dx, top + dot.dy + p.dy, shade);
   }
 }

@@ -6,6 +6,7 @@
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
 #include "plugin/live_instances.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
@@ -98,16 +99,28 @@ void drawThemed(HDC dc, const Rect& bounds, const TriangleData& d, bool pressed)
   if (showsFocus(d, true, true, pressed)) drawFocus(dc, bounds, true);
 }
 
-void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
-  const TriangleShape s = shapeOf(bounds, d.Value != 0, d.Facing != 0);
+// The triangle's fill by state. Classic, it is outlined with whatever pen the
+// context holds and bevelled; in high contrast it is a solid glyph, outline
+// and fill in one colour: the window's text colour, the highlight colour while
+// pressed, the grey-text colour when disabled.
+const Role restingFill = {systemColour(COLOR_BTNFACE), systemColour(COLOR_WINDOWTEXT)};
+const Role pressedFill = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_HIGHLIGHT)};
+const Role disabledFill = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_GRAYTEXT)};
 
-  // The outline is drawn with whatever pen the context holds.
+void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed,
+                 const Palette& palette) {
+  const TriangleShape s = shapeOf(bounds, d.Value != 0, d.Facing != 0);
   {
-    const int face = enabled && !pressed ? COLOR_BTNFACE : COLOR_BTNSHADOW;
-    OwnedSelection fill(dc, CreateSolidBrush(GetSysColor(face)));
+    const Paint fill = palette[!enabled ? disabledFill : pressed ? pressedFill : restingFill];
+    PaintPen outline(dc, palette.highContrast() ? fill : theContextPen);
+    OwnedSelection brush(dc, CreateSolidBrush(colourOf(fill)));
     Polygon(dc, s.corners, 3);
   }
   if (!enabled || pressed) return;
+  if (palette.highContrast()) {
+    if (showsFocus(d, false, enabled, pressed)) drawFocus(dc, bounds, false);
+    return;
+  }
   {
     OwnedSelection highlight(dc, solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
     openPath(dc, {s.highlight[0], s.highlight[1]});
@@ -118,15 +131,18 @@ void drawClassic(HDC dc, const Rect& bounds, const TriangleData& d, bool enabled
 }
 
 // Themed only while a visual style is active and the class has a handle to
-// draw with; otherwise classic, so the triangle never disappears. Neither way
-// fills the background.
-bool drawsThemed() { return IsThemeActive() && explorerBarTheme.handle; }
+// draw with, and never in high contrast; otherwise classic, so the triangle
+// never disappears. Neither way fills the background.
+bool drawsThemed(const Palette& palette) {
+  return !palette.highContrast() && IsThemeActive() && explorerBarTheme.handle;
+}
 
-void drawTriangle(HDC dc, bool themed, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed) {
+void drawTriangle(HDC dc, bool themed, const Rect& bounds, const TriangleData& d, bool enabled, bool pressed,
+                  const Palette& palette) {
   if (themed)
     drawThemed(dc, bounds, d, pressed);
   else
-    drawClassic(dc, bounds, d, enabled, pressed);
+    drawClassic(dc, bounds, d, enabled, pressed, palette);
 }
 
 // Feedback while the mouse is held: drawn at once into the control's own
@@ -140,9 +156,10 @@ void drawFeedback(ControlInstance instance, const TriangleData& d, bool wasPress
   DrawingGraphics graphics(instance, nullptr);
   if (!graphics.get()) return;  // nowhere to draw
   HDC dc = QIXOGraphicsDC(graphics.get());
-  const bool themed = drawsThemed();
+  const Palette palette(highContrastOn());
+  const bool themed = drawsThemed(palette);
   if (showsFocus(d, themed, true, wasPressed)) drawFocus(dc, bounds, themed);
-  drawTriangle(dc, themed, bounds, d, true, pressed);
+  drawTriangle(dc, themed, bounds, d, true, pressed, palette);
 }
 
 bool inside(ControlInstance instance, int32_t x, int32_t y) {
@@ -172,7 +189,8 @@ void trianglePaint(ControlInstance instance, GraphicsContext g) {
   GetControlBounds(instance, &bounds);
   const bool enabled = QIXOGetControlEnabled(instance);
   HDC dc = QIXOGraphicsDC(g);
-  drawTriangle(dc, drawsThemed(), bounds, *d, enabled, d->pressed != 0);
+  const Palette palette(highContrastOn());
+  drawTriangle(dc, drawsThemed(palette), bounds, *d, enabled, d->pressed != 0, palette);
 }
 
 HostBoolean triangleMouseDown(ControlInstance instance, int32_t x, int32_t y) {

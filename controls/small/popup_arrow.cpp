@@ -6,6 +6,7 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 
 extern ControlDefinition popupArrowClass;
@@ -41,23 +42,34 @@ const Corner arrowCorners[popupArrowFacings][3] = {
 
 PopupArrowData* popupArrowData(ControlInstance instance) { return dataOf<PopupArrowData>(instance, popupArrowClass); }
 
+// The glyph stands on the window's background: in high contrast it takes the
+// window's text colour.
+const Role enabledGlyph = {stockObject(BLACK_BRUSH), systemColour(COLOR_WINDOWTEXT)};
+const Role disabledGlyph = {stockObject(LTGRAY_BRUSH), systemColour(COLOR_GRAYTEXT)};
+
 void popupPaint(ControlInstance instance, GraphicsContext g) {
   Rect bounds = {};
   GetControlBounds(instance, &bounds);
-  drawPopupArrow(instance, g, bounds, (uint32_t)popupArrowData(instance)->Facing);
+  const Palette palette(highContrastOn());
+  const uint32_t facing = (uint32_t)popupArrowData(instance)->Facing;
+  HDC dc = QIXOGraphicsDC(g);
+  drawPopupArrow(dc, bounds, facing, palette, QIXOGetControlEnabled(instance) ? enabledGlyph : disabledGlyph);
 }
 
 }  // namespace
 
-void drawPopupArrow(ControlInstance instance, GraphicsContext g, const Rect& box, uint32_t facing) {
+void drawPopupArrow(HDC dc, const Rect& box, uint32_t facing, const Palette& palette, const Role& glyph) {
   if (facing >= popupArrowFacings) return;  // no glyph: nothing to draw
-  HDC dc = QIXOGraphicsDC(g);
   const int left = box.left, top = box.top;
   POINT corners[3];
   for (int k = 0; k < 3; ++k) corners[k] = POINT{left + arrowCorners[facing][k].dx, top + arrowCorners[facing][k].dy};
-  // Stock brushes are borrowed: selected and selected back, never deleted.
-  SelectedObject brush(dc, GetStockObject(QIXOGetControlEnabled(instance) ? BLACK_BRUSH : LTGRAY_BRUSH));
-  Polygon(dc, corners, 3);  // outlined with the device context's own pen
+  // Classic: a stock brush, borrowed, and the device context's own pen for the
+  // outline. High contrast: brush and outline in the glyph's colour.
+  const Paint paint = palette[glyph];
+  PaintPen outline(dc, palette.highContrast() ? paint : theContextPen);
+  PaintBrush fill(paint);
+  SelectedObject brush(dc, fill);
+  Polygon(dc, corners, 3);
 }
 
 PropertyRecord popupArrowProperties[] = {

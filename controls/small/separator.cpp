@@ -4,10 +4,17 @@
 
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
 namespace {
+
+// The etched pair: a shadow line, then a highlight line. In high contrast the
+// first line is in the window's text colour, so the separator stands out from
+// the window whatever the scheme's shadow.
+const Role firstLine = {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_WINDOWTEXT)};
+const Role secondLine = {systemColour(COLOR_BTNHIGHLIGHT), systemColour(COLOR_BTNHIGHLIGHT)};
 
 // The host keeps one word for each Separator, which it never uses.
 struct SeparatorData {
@@ -26,9 +33,10 @@ void separatorPaint(ControlInstance instance, GraphicsContext g) {
   // Empty or inverted bounds hold no pixel for the lines.
   if (right <= left || bottom <= top) return;
 
+  const Palette palette(highContrastOn());
   CreatedObjects<2> pens;
-  const HPEN shadow = pens.add(solidPen(GetSysColor(COLOR_BTNSHADOW)));
-  const HPEN highlight = pens.add(solidPen(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  const HPEN shadow = pens.add(solidPen(colourOf(palette[firstLine])));
+  const HPEN highlight = pens.add(solidPen(colourOf(palette[secondLine])));
   SelectedObject pen(dc, shadow);
   // Each line stops one short of right (or bottom). The middle truncates
   // toward zero, also for negative bounds, where a pair one pixel thin would

@@ -8,6 +8,7 @@
 #include "plugin/classes.h"
 #include "plugin/host_services.h"
 #include "plugin/live_instances.h"
+#include "support/gdi/colours.h"
 #include "support/gdi/gdi_kit.h"
 #include "support/theme/theme.h"
 
@@ -115,14 +116,34 @@ struct HalfTools {
   }
 };
 
-HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, bool enabled, bool pressed) {
-  int light = COLOR_BTNHIGHLIGHT, dark = COLOR_BTNSHADOW;
-  if (!enabled)
-    light = dark = COLOR_BTNFACE;
-  else if (pressed)
-    light = COLOR_BTNSHADOW, dark = COLOR_BTNFACE;
-  const HalfTools t = {CreatePen(PS_SOLID, 1, GetSysColor(light)), CreatePen(PS_SOLID, 1, GetSysColor(dark)),
-                       CreateSolidBrush(GetSysColor(COLOR_BTNFACE))};
+// A half's colours by state: its bevel's light and dark lines, its face and
+// its arrow. In high contrast the pressed half shows the highlight colours,
+// between lines of the highlight text colour that part it from the frame,
+// the hot one (tracked while a visual style is active) an arrow in the
+// hot-tracking colour, and a disabled one a grey-text arrow.
+struct HalfColours {
+  Role light, dark, face, arrow;
+};
+const HalfColours restingHalf = {{systemColour(COLOR_BTNHIGHLIGHT), systemColour(COLOR_BTNHIGHLIGHT)},
+                                 {systemColour(COLOR_BTNSHADOW), systemColour(COLOR_BTNSHADOW)},
+                                 {systemColour(COLOR_BTNFACE), systemColour(COLOR_BTNFACE)},
+                                 {stockObject(BLACK_BRUSH), systemColour(COLOR_BTNTEXT)}};
+const HalfColours hotHalf = {
+    restingHalf.light, restingHalf.dark, restingHalf.face, {stockObject(BLACK_BRUSH), systemColour(COLOR_HOTLIGHT)}};
+const HalfColours pressedHalf = {{systemColour(COLOR_BTNSHADOW), systemColour(COLOR_HIGHLIGHTTEXT)},
+                                 {systemColour(COLOR_BTNFACE), systemColour(COLOR_HIGHLIGHTTEXT)},
+                                 {systemColour(COLOR_BTNFACE), systemColour(COLOR_HIGHLIGHT)},
+                                 {stockObject(BLACK_BRUSH), systemColour(COLOR_HIGHLIGHTTEXT)}};
+const HalfColours disabledHalf = {
+    restingHalf.face, restingHalf.face, restingHalf.face, {stockObject(LTGRAY_BRUSH), systemColour(COLOR_GRAYTEXT)}};
+// The frame and the divider; classic, the divider takes the context's pen.
+const Role enabledFrame = {stockObject(BLACK_BRUSH), systemColour(COLOR_BTNTEXT)};
+const Role disabledFrame = {stockObject(DKGRAY_BRUSH), systemColour(COLOR_GRAYTEXT)};
+
+HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, const HalfColours& colours, bool pressed,
+                          const Palette& palette) {
+  const HalfTools t = {solidPen(colourOf(palette[colours.light])), solidPen(colourOf(palette[colours.dark])),
+                       CreateSolidBrush(colourOf(palette[colours.face]))};
   RECT r;
   SetRect(&r, g.L + s.face.left, g.T + s.face.top, g.L + s.face.right, g.T + s.face.bottom);
   FillRect(dc, &r, t.face);
@@ -132,15 +153,27 @@ HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, bool enabl
     pen.select(t.dark);
     polyline(dc, g, s.dark);
   }
+  // In high contrast the pressed half's lines go round all of its face, so no
+  // corner of the face meets the frame or the divider.
+  if (palette.highContrast() && pressed) FrameRect(dc, &r, PaintBrush(palette[colours.light]));
 
   // The arrow moves one pixel right and down when pressed; its outline is
   // the context's pen.
   const int d = pressed ? 1 : 0;
   POINT arrow[3];
   for (int i = 0; i < 3; ++i) arrow[i] = {g.L + s.arrow[i].x + d, g.T + s.arrow[i].y + d};
-  SelectedObject brush(dc, GetStockObject(enabled ? BLACK_BRUSH : LTGRAY_BRUSH));
+  const Paint arrowPaint = palette[colours.arrow];
+  PaintPen outline(dc, palette.highContrast() ? arrowPaint : theContextPen);
+  PaintBrush fill(arrowPaint);
+  SelectedObject brush(dc, fill);
   Polygon(dc, arrow, 3);
   return t;
+}
+
+const HalfColours& coloursOf(const ArrowsData& d, Half half, Half pressed, bool enabled) {
+  if (!enabled) return disabledHalf;
+  if (pressed == half) return pressedHalf;
+  return d.hotPart == half ? hotHalf : restingHalf;
 }
 
 // The focus rectangle follows the control's bounds, not the glyph: `inset`
@@ -150,18 +183,26 @@ void drawFocus(HDC dc, const Rect& bounds, int inset) {
   SetRect(&r, bounds.left + inset, bounds.top + inset, bounds.right - inset, bounds.bottom - inset);
   if (r.left < r.right && r.top < r.bottom) DrawFocusRect(dc, &r);
 }
-constexpr int classicFocusInset = 2, themedFocusInset = 1;
+// In high contrast the focus rectangle lies on the bounds, over the frame at
+// the default size, where it never meets a half's highlight colours.
+constexpr int classicFocusInset = 2, themedFocusInset = 1, highContrastFocusInset = 0;
 
-void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool enabled) {
+void drawClassic(HDC dc, const Rect& bounds, const ArrowsData& d, Half part, bool enabled, const Palette& palette) {
   const Glyph g(bounds);
   RECT r;
   SetRect(&r, g.L, g.T, g.right(), g.bottom());
-  FrameRect(dc, &r, (HBRUSH)GetStockObject(enabled ? BLACK_BRUSH : DKGRAY_BRUSH));
-  // The divider takes the context's pen and stops short of the frame's column.
-  openPath(dc, {{g.L, g.dividerRow()}, {g.L + 12, g.dividerRow()}});
-  drawClassicHalf(dc, g, halfShapes[0], enabled, part == halfUpper).release();
-  const HalfTools lower = drawClassicHalf(dc, g, halfShapes[1], enabled, part == halfLower);
-  if (d.focused && enabled) drawFocus(dc, bounds, classicFocusInset);
+  const Role& frame = enabled ? enabledFrame : disabledFrame;
+  FrameRect(dc, &r, PaintBrush(palette[frame]));
+  {
+    // The divider stops short of the frame's column.
+    PaintPen divider(dc, palette.highContrast() ? palette[frame] : theContextPen);
+    openPath(dc, {{g.L, g.dividerRow()}, {g.L + 12, g.dividerRow()}});
+  }
+  drawClassicHalf(dc, g, halfShapes[0], coloursOf(d, halfUpper, part, enabled), part == halfUpper, palette).release();
+  const HalfTools lower =
+      drawClassicHalf(dc, g, halfShapes[1], coloursOf(d, halfLower, part, enabled), part == halfLower, palette);
+  if (d.focused && enabled)
+    drawFocus(dc, bounds, palette.highContrast() ? highContrastFocusInset : classicFocusInset);
   lower.release();
 }
 
@@ -198,15 +239,19 @@ void drawArrows(ControlInstance instance, GraphicsContext g, Half part, bool ena
   DrawingGraphics graphics(instance, g);
   if (!graphics.get()) return;  // nowhere to draw
   HDC dc = QIXOGraphicsDC(graphics.get());
-  const bool themed = spinTheme.handle != nullptr;
+  const Palette palette(highContrastOn());
+  const bool themed = !palette.highContrast() && spinTheme.handle != nullptr;
   // Feedback draws over the last drawing, whose focus rectangle was drawn by
   // inverting and is not all repainted by the glyph: it is taken away first,
   // and the glyph's drawing puts it back.
-  if (feedback && d->focused) drawFocus(dc, bounds, themed ? themedFocusInset : classicFocusInset);
+  const int focusInset = themed                   ? themedFocusInset
+                         : palette.highContrast() ? highContrastFocusInset
+                                                  : classicFocusInset;
+  if (feedback && d->focused) drawFocus(dc, bounds, focusInset);
   if (themed)
     drawThemed(dc, bounds, *d, part, enabled);
   else
-    drawClassic(dc, bounds, *d, part, enabled);
+    drawClassic(dc, bounds, *d, part, enabled, palette);
 }
 
 // Feedback outside a redraw: the control's own context, always as enabled.

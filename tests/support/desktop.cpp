@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "host/schemes.h"
+
 namespace {
 
 // False, and the test fails, when CTest runs this test beside others.
@@ -30,4 +32,18 @@ bool postMenuKeys(HWND owner, std::initializer_list<WPARAM> keys) {
   if (!mayChangeTheDesktop()) return false;
   for (WPARAM key : keys) PostMessageW(owner, WM_KEYDOWN, key, 0);
   return true;
+}
+
+ScopedScheme::ScopedScheme(const standin::Scheme& scheme) {
+  for (int i = 0; i < standin::schemeColours; ++i) old_[i] = GetSysColor(i);
+  if (!mayChangeTheDesktop()) return;
+  standin::applyScheme(scheme);
+  changed_ = true;
+}
+
+ScopedScheme::~ScopedScheme() {
+  if (!changed_) return;
+  standin::Scheme before = {"before", {}};
+  for (int i = 0; i < standin::schemeColours; ++i) before.colours[i] = old_[i];
+  standin::applyScheme(before);
 }

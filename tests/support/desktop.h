@@ -30,3 +30,20 @@ class ScopedSysColor {
 // False when the test may not open one; ASSERT_TRUE it, so that no menu opens
 // that nothing closes.
 [[nodiscard]] bool postMenuKeys(HWND owner, std::initializer_list<WPARAM> keys);
+
+// Every system colour set to a scheme's for every Wine process until the guard
+// ends, then given back.
+namespace standin {
+struct Scheme;
+}
+class ScopedScheme {
+ public:
+  explicit ScopedScheme(const standin::Scheme& scheme);
+  ~ScopedScheme();
+  ScopedScheme(const ScopedScheme&) = delete;
+  ScopedScheme& operator=(const ScopedScheme&) = delete;
+
+ private:
+  COLORREF old_[31];
+  bool changed_ = false;
+};

@@ -24,13 +24,13 @@ constexpr int labelHeight = 28;
 // Background kept around a control in its docs picture: less than the gap to
 // the label under the cell, so no label text is cut into it.
 constexpr int docsMargin = 3;
-constexpr COLORREF background = RGB(0xE4, 0xE4, 0xE0);
 
+// Sheets are in the window colours of the scheme, as a program's window is.
 void drawText(standin::Window& w, int x, int y, int width, const std::string& text, bool bold) {
   HFONT font = CreateFontA(bold ? -13 : -11, 0, 0, 0, bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
   HGDIOBJ old = SelectObject(w.canvasDC, font);
   SetBkMode(w.canvasDC, TRANSPARENT);
-  SetTextColor(w.canvasDC, RGB(0x30, 0x30, 0x30));
+  SetTextColor(w.canvasDC, GetSysColor(COLOR_WINDOWTEXT));
   RECT r = {x, y, x + width, y + labelHeight};
   DrawTextA(w.canvasDC, text.c_str(), -1, &r, (bold ? DT_LEFT : DT_CENTER) | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(w.canvasDC, old);
@@ -78,23 +78,25 @@ std::string slug(const std::string& text) {
 
 // Renders every section onto a sheet in one look, then shuts the host down and
 // hands the sheet to `use` (how many rows it filled, and its window).
-void renderSheet(bool themed, int height, std::vector<std::string>& problems,
+void renderSheet(Look look, int height, std::vector<std::string>& problems,
                  const std::function<void(const Sheet&, const standin::Window&, int used)>& use,
-                 std::vector<std::pair<std::string, std::string>>* calls = nullptr) {
+                 const std::function<void(const CellPlace&, const std::vector<interpose::Call>&)>& traced = {},
+                 const std::string& title = "") {
   std::sort(sections().begin(), sections().end(),
             [](const SectionEntry& a, const SectionEntry& b) { return a.order < b.order; });
   standin::Host host;
   host.calls().tracing = false;
-  host.calls().themeOff = !themed;
+  host.calls().themeOff = look == Look::classic;
   host.calls().forceHighContrast = true;
+  host.calls().highContrast = look == Look::highContrast;
   host.start();
-  standin::Window& w = host.window(sheetWidth, height, background);
-  Sheet sheet{host, w, themed};
-  sheet.calls = calls;
+  standin::Window& w = host.window(sheetWidth, height, GetSysColor(COLOR_WINDOW));
+  Sheet sheet{host, w, look != Look::classic};
+  sheet.traced = traced;
   sheet.x = margin;
   sheet.y = margin;
-  drawText(w, margin, sheet.y, sheetWidth - 2 * margin,
-           themed ? "Bevelkit controls, visual style on" : "Bevelkit controls, classic look", true);
+  const char* named = look == Look::themed ? "Bevelkit controls, visual style on" : "Bevelkit controls, classic look";
+  drawText(w, margin, sheet.y, sheetWidth - 2 * margin, title.empty() ? named : title, true);
   sheet.y += 30;
   for (const SectionEntry& s : sections()) s.fn(sheet);
   const int used = std::min(height, sheet.y + sheet.rowHeight + labelHeight + margin);
@@ -116,7 +118,7 @@ void Sheet::heading(const std::string& text, const std::string& prefix, int enla
     rowHeight = 0;
   }
   drawText(window, margin, y, sheetWidth - 2 * margin, text, true);
-  HBRUSH line = CreateSolidBrush(RGB(0xA0, 0xA0, 0xA0));
+  HBRUSH line = CreateSolidBrush(GetSysColor(COLOR_GRAYTEXT));
   RECT r = {margin, y + 18, sheetWidth - margin, y + 19};
   FillRect(window.canvasDC, &r, line);
   DeleteObject(line);
@@ -134,18 +136,20 @@ void Sheet::cell(const std::string& label, int width, int height,
     rowHeight = 0;
   }
   int left = x + (cellWidth - width) / 2;
-  if (calls) {
+  if (traced) {
     host.calls().clearTrace();
     host.calls().tracing = true;
   }
+  const int picturesBefore = host.picturesMade;
   draw(host, left, y);
-  if (calls) {
+  cells.push_back({slug(pictures + " " + label), RECT{left, y, left + width, y + height}, scale, themedOnly,
+                   host.picturesMade != picturesBefore});
+  if (traced) {
     host.calls().tracing = false;
-    calls->emplace_back(slug(pictures + " " + label), normalisedCalls(host.calls().trace));
+    traced(cells.back(), host.calls().trace);
     host.calls().clearTrace();
   }
   drawText(window, x - 4, y + height + 3, cellWidth + 8, label, false);
-  cells.push_back({slug(pictures + " " + label), RECT{left, y, left + width, y + height}, scale, themedOnly});
   x += cellWidth + margin;
   rowHeight = std::max(rowHeight, height);
 }
@@ -154,24 +158,61 @@ bool writePng(const std::string& path, const Picture& p) {
   return writeRgbPng(path, p.width, p.height, p.rgb.data());
 }
 
-bool writeSheets(const std::string& outDir) {
+namespace {
+
+// Renders one sheet and writes it as NAME.png and NAME-4x.png.
+bool writeSheet(const std::string& outDir, const std::string& name, Look look, const std::string& title = "") {
   bool ok = true;
-  for (bool themed : {false, true}) {
-    std::vector<std::string> problems;
-    renderSheet(themed, sheetHeight, problems, [&](const Sheet&, const standin::Window& w, int used) {
-      const std::string name = themed ? "themed" : "classic";
-      for (int scale : {1, 4}) {
-        const std::string path = outDir + "/" + name + (scale == 1 ? "" : "-4x") + ".png";
-        if (!writePng(path, crop(w, RECT{0, 0, w.width, used}, scale))) {
-          fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
-          ok = false;
-        }
+  std::vector<std::string> problems;
+  auto write = [&](const Sheet&, const standin::Window& w, int used) {
+    for (int scale : {1, 4}) {
+      const std::string path = outDir + "/" + name + (scale == 1 ? "" : "-4x") + ".png";
+      if (!writePng(path, crop(w, RECT{0, 0, w.width, used}, scale))) {
+        fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
+        ok = false;
       }
-    });
-    for (const std::string& p : problems) fprintf(stderr, "gallery: %s\n", p.c_str());
-    if (!problems.empty()) ok = false;
-  }
-  return ok;
+    }
+  };
+  renderSheet(look, sheetHeight, problems, write, {}, title);
+  for (const std::string& p : problems) fprintf(stderr, "gallery: %s\n", p.c_str());
+  return ok && problems.empty();
+}
+
+}  // namespace
+
+bool writeSheets(const std::string& outDir) {
+  const bool classic = writeSheet(outDir, "classic", Look::classic);
+  return writeSheet(outDir, "themed", Look::themed) && classic;
+}
+
+bool writeHighContrastSheets(const std::string& outDir, const std::string& name) {
+  return writeSheet(outDir, "high-contrast-" + name, Look::highContrast,
+                    "Bevelkit controls, high contrast (" + name + ")");
+}
+
+std::vector<DrawnCell> highContrastCells(std::vector<std::string>& problems, Look look) {
+  constexpr int cellMargin = 2;
+  std::vector<DrawnCell> drawn;
+  std::vector<std::vector<COLORREF>> textColours;
+  auto traced = [&](const CellPlace&, const std::vector<interpose::Call>& calls) {
+    // The colour each caption is drawn in: the last one set before its DrawText.
+    std::vector<COLORREF> colours;
+    COLORREF colour = CLR_INVALID;
+    for (const interpose::Call& c : calls) {
+      if (c.name == "SetTextColor") colour = (COLORREF)c.arg(0);
+      if ((c.name == "DrawTextA" || c.name == "DrawTextW") && colour != CLR_INVALID) colours.push_back(colour);
+    }
+    textColours.push_back(colours);
+  };
+  auto crops = [&](const Sheet& sheet, const standin::Window& w, int) {
+    for (size_t i = 0; i < sheet.cells.size(); ++i) {
+      RECT r = sheet.cells[i].bounds;
+      InflateRect(&r, cellMargin, cellMargin);
+      drawn.push_back({sheet.cells[i], crop(w, r, 1), cellMargin, textColours[i]});
+    }
+  };
+  renderSheet(look, sheetHeight, problems, crops, traced);
+  return drawn;
 }
 
 std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
@@ -192,7 +233,7 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
       }
       if (!isThemed) places = sheet.cells;
     };
-    renderSheet(isThemed, sheetHeight, problems, crops);
+    renderSheet(isThemed ? Look::themed : Look::classic, sheetHeight, problems, crops);
   }
   if (looks[0].size() != looks[1].size()) problems.push_back("the classic and themed sheets have other cells");
   std::vector<Picture> all;
@@ -209,10 +250,12 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
 std::vector<std::pair<std::string, std::string>> cellCalls(std::vector<std::string>& problems) {
   std::vector<std::pair<std::string, std::string>> all;
   for (bool themed : {false, true}) {
-    std::vector<std::pair<std::string, std::string>> calls;
+    auto traced = [&](const CellPlace& cell, const std::vector<interpose::Call>& calls) {
+      all.emplace_back(std::string(themed ? "themed/" : "classic/") + cell.name, normalisedCalls(calls));
+    };
     renderSheet(
-        themed, sheetHeight, problems, [](const Sheet&, const standin::Window&, int) {}, &calls);
-    for (auto& c : calls) all.emplace_back(std::string(themed ? "themed/" : "classic/") + c.first, c.second);
+        themed ? Look::themed : Look::classic, sheetHeight, problems,
+        [](const Sheet&, const standin::Window&, int) {}, traced);
   }
   return all;
 }

@@ -18,12 +18,18 @@ struct CellPlace {
   RECT bounds;
   int scale;
   bool themedOnly;
+  bool hasPicture;  // the cell's control shows a picture (an icon, an image)
 };
+
+// How a sheet is drawn: the classic look (visual style off), the visual
+// style, or high contrast (the style on, Windows answering that high
+// contrast is on) in whatever system colours are set.
+enum class Look { classic, themed, highContrast };
 
 struct Sheet {
   standin::Host& host;
   standin::Window& window;
-  bool themed;
+  bool themed;  // the visual style is on (themed and high-contrast sheets)
   // Starts a new row of cells under a heading; `pictures` prefixes the names
   // of its cells' pictures in the docs, which are enlarged `scale` times.
   void heading(const std::string& text, const std::string& pictures, int scale = 2);
@@ -38,8 +44,8 @@ struct Sheet {
   std::string pictures;
   int scale = 2;
   std::vector<CellPlace> cells;
-  // When set, each cell's calls of the plugin, by the cell's name.
-  std::vector<std::pair<std::string, std::string>>* calls = nullptr;
+  // When set, called after each cell is drawn with the plugin's calls for it.
+  std::function<void(const CellPlace&, const std::vector<interpose::Call>&)> traced;
 };
 
 using Section = void (*)(Sheet&);
@@ -67,6 +73,21 @@ struct Picture {
 // The two sheets, classic and themed, at 1:1 and enlarged four times.
 // Problems (host violations, unwritable files) go to stderr; false if any.
 bool writeSheets(const std::string& outDir);
+
+// The sheet in high contrast, in the system colours set now, written as
+// high-contrast-NAME.png and high-contrast-NAME-4x.png.
+bool writeHighContrastSheets(const std::string& outDir, const std::string& name);
+
+// One cell drawn in high contrast: the control with `margin` pixels of the
+// sheet around it, and the text colours its drawing set for its captions.
+struct DrawnCell {
+  CellPlace place;
+  Picture picture;
+  int margin;
+  std::vector<COLORREF> textColours;
+};
+// `look` draws them in another look, for a measure to compare.
+std::vector<DrawnCell> highContrastCells(std::vector<std::string>& problems, Look look = Look::highContrast);
 
 // One cropped picture per cell and look, for the docs: "<prefix>-<label>-classic"
 // and "<prefix>-<label>-themed", each the cell's control with a small margin,

@@ -1,5 +1,8 @@
 // gallery.exe DIR          writes the classic and themed sheets into DIR
 // gallery.exe --docs DIR   writes one cropped picture per control and state into DIR
+// gallery.exe --high-contrast SCHEME DIR
+//                          writes the sheet in high contrast, in SCHEME (black, white
+//                          or a scheme file), as DIR/high-contrast-NAME.png
 // gallery.exe --calls FILE writes the plugin's calls for every cell into FILE
 // gallery.exe --classes    prints every registered class, "name width height" with its
 //                          record's default size, in the order of registration
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/schemes.h"
 #include "tools/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +20,21 @@ int main(int argc, char** argv) {
     for (const ControlDefinition* r : host.registered)
       printf("%s %u %u\n", r->className, (unsigned)r->defaultWidth, (unsigned)r->defaultHeight);
     return host.shutdown().empty() ? 0 : 1;
+  }
+  if (argc > 2 && strcmp(argv[1], "--high-contrast") == 0) {
+    standin::Scheme scheme;
+    std::string problem;
+    if (!standin::schemeNamed(argv[2], scheme, problem)) {
+      fprintf(stderr, "gallery: %s\n", problem.c_str());
+      return 2;
+    }
+    // The scheme is every Wine program's from now on: the colours are given
+    // back before the end.
+    const standin::Scheme before = standin::currentScheme();
+    standin::applyScheme(scheme);
+    const bool written = gallery::writeHighContrastSheets(argc > 3 ? argv[3] : ".", scheme.name);
+    standin::applyScheme(before);
+    return written ? 0 : 1;
   }
   if (argc > 2 && strcmp(argv[1], "--calls") == 0) {
     std::vector<std::string> problems;
