@@ -5,6 +5,7 @@
 // The cells are drawn in the built-in schemes with Windows answering that
 // high contrast is on; the scheme is every Wine program's while a test runs,
 // so these suites run alone.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,6 +215,66 @@ TEST(ClassicInHighContrastAlone, FailsTheMeasure) {
   for (const char* name : {"bevelbutton-bevel0-at-rest", "popuparrow-0-right",
                            "disclosuretriangle-closed-facing-right", "arrows-littlearrows-at-rest", "placard-raised"})
     EXPECT_TRUE(faintCells.count(name)) << name << " passes the measure in the classic look";
+}
+
+}  // namespace
+
+namespace {
+
+std::string traceLine(const interpose::Call& c) {
+  std::string s = c.name;
+  for (long a : c.args) s += " " + std::to_string(a);
+  return s;
+}
+
+// In high contrast every colour the drawing names is a system colour of the
+// scheme: no stock pen or brush and no fixed colour, and no visual style. The
+// busy ring's shades are steps between two system colours, measured above.
+TEST(HighContrastCalls, EveryColourIsASystemColourAndNothingIsThemed) {
+  std::set<COLORREF> system;
+  for (int i = 0; i < standin::schemeColours; ++i) system.insert(GetSysColor(i));
+  std::vector<std::string> problems;
+  const auto cells = gallery::cellTraces(problems, gallery::Look::highContrast);
+  ASSERT_GT(cells.size(), 100u);
+  for (const auto& [name, calls] : cells) {
+    const bool busy = name.rfind("chasingarrows-", 0) == 0 || name.rfind("progresswheel-", 0) == 0;
+    for (const interpose::Call& c : calls) {
+      const bool coloured = c.name == "CreatePen" || c.name == "CreateSolidBrush" || c.name == "SetTextColor";
+      const COLORREF colour = (COLORREF)c.arg(c.name == "CreatePen" ? 2 : 0);
+      EXPECT_FALSE(coloured && !system.count(colour)) << name << ": " << traceLine(c) << " is no system colour";
+      EXPECT_FALSE(c.name == "SetPixelV" && !busy && !system.count((COLORREF)c.arg(2)))
+          << name << ": " << traceLine(c);
+      EXPECT_NE(c.name, "GetStockObject") << name;
+      EXPECT_NE(c.name, "DrawThemeBackground") << name;
+      EXPECT_NE(c.name, "DrawThemeParentBackground") << name;
+    }
+  }
+}
+
+// Every drawing asks Windows once whether high contrast is on: each class's
+// redraw, and the drawing a press or an idle step makes.
+TEST(HighContrastCalls, EachDrawingAsksOnce) {
+  standin::Host host;
+  host.start();
+  for (const ControlDefinition* record : host.registered) {
+    standin::Control& c = host.place(record->className, 10, 10, record->defaultWidth, record->defaultHeight);
+    auto asked = [&](const std::function<void()>& draw) {
+      const long before = host.calls().highContrastQuestions;
+      draw();
+      return host.calls().highContrastQuestions - before;
+    };
+    EXPECT_EQ(asked([&] { host.paint(c); }), 1) << record->className << " redraw";
+    const std::string cls = record->className;
+    if (cls == "DisclosureTriangle" || cls == "LittleArrows" || cls == "UpDownArrows") {
+      EXPECT_EQ(asked([&] { host.mouseDown(c, 13, 13); }), 1) << cls << " press";
+      host.mouseUp(c, 13, 13);
+    }
+    if (cls == "ChasingArrows" || cls == "ProgressWheel") {
+      host.ticks += 2;
+      EXPECT_EQ(asked([&] { host.idle(c); }), 1) << cls << " idle step";
+    }
+  }
+  EXPECT_THAT(host.shutdown(), ::testing::IsEmpty());
 }
 
 }  // namespace

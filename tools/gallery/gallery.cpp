@@ -247,6 +247,17 @@ std::vector<Picture> docsPictures(std::vector<std::string>& problems) {
   return all;
 }
 
+std::vector<std::pair<std::string, std::vector<interpose::Call>>> cellTraces(std::vector<std::string>& problems,
+                                                                             Look look) {
+  std::vector<std::pair<std::string, std::vector<interpose::Call>>> all;
+  auto traced = [&](const CellPlace& cell, const std::vector<interpose::Call>& calls) {
+    all.emplace_back(cell.name, calls);
+  };
+  renderSheet(
+      look, sheetHeight, problems, [](const Sheet&, const standin::Window&, int) {}, traced);
+  return all;
+}
+
 std::vector<std::pair<std::string, std::string>> cellCalls(std::vector<std::string>& problems) {
   std::vector<std::pair<std::string, std::string>> all;
   for (bool themed : {false, true}) {

@@ -101,6 +101,9 @@ bool writePng(const std::string& path, const Picture& picture);
 // normalisedCalls writes them, with Windows answering that high contrast is
 // off: "classic/<cell>" and "themed/<cell>", in the order of the cells.
 std::vector<std::pair<std::string, std::string>> cellCalls(std::vector<std::string>& problems);
+// The plugin's calls for every cell of one sheet, as recorded, by cell name.
+std::vector<std::pair<std::string, std::vector<interpose::Call>>> cellTraces(std::vector<std::string>& problems,
+                                                                             Look look);
 
 }  // namespace gallery
 
