@@ -52,7 +52,7 @@ def discard(s):
     s.wait_end()
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-BACKGROUND = (228, 228, 224)
+BACKGROUND = (255, 255, 255)  # the window colour of Wine's default scheme
 
 
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/schemes.h"
 #include "tools/playground/designer.h"
 #include "tools/playground/event_log.h"
 
@@ -36,7 +37,9 @@ using standin::format;
 using standin::Host;
 
 constexpr int canvasWidth = designer::windowWidth, canvasHeight = designer::windowHeight;
-constexpr COLORREF background = RGB(228, 228, 224);
+// The window's background and text are the scheme's window colours, as in
+// the gallery's sheets.
+COLORREF background() { return GetSysColor(COLOR_WINDOW); }
 constexpr int styleBoxId = 100, copyLogId = 101;
 
 std::string eventNameOf(const char* declaration) {
@@ -63,7 +66,8 @@ using Placed = designer::Item;
 
 class Playground : public designer::Stage {
  public:
-  Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection);
+  Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection,
+             bool highContrast);
   ~Playground();
   int run();
   bool ready() const { return ready_; }
@@ -162,17 +166,21 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return playground->controlMessage(*c, hwnd, msg, wp, lp);
 }
 
-Playground::Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection) {
+Playground::Playground(const char* logPath, const std::string& formPath, bool design, const std::string& selection,
+                       bool highContrast) {
   playground = this;
   if (logPath) file_ = fopen(logPath, "w");
-  // The real clock, the real keyboard; no call trace kept.
+  // The real clock, the real keyboard; no call trace kept. In high contrast
+  // Windows answers that it is on (Wine never does).
   host_.calls().fakeClock = false;
   host_.calls().fakeKeys = false;
   host_.calls().tracing = false;
+  host_.calls().forceHighContrast = highContrast;
+  host_.calls().highContrast = highContrast;
   host_.defaultFont = "Tahoma";
   host_.defaultFontSize = 0;
   host_.start();
-  window_ = &host_.window(canvasWidth, canvasHeight, background);
+  window_ = &host_.window(canvasWidth, canvasHeight, background());
   frame_ = window_->hwnd;
   // What the plugin draws reaches the screen at once, as into a real window:
   // the pressed look shows while a menu runs inside mouseDown. A redraw of
@@ -181,7 +189,7 @@ Playground::Playground(const char* logPath, const std::string& formPath, bool de
   host_.canvasDrawn = [this](standin::Window&, const RECT& r) {
     if (!redrawingForm_) RedrawWindow(frame_, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   };
-  backgroundBrush_ = CreateSolidBrush(background);
+  backgroundBrush_ = CreateSolidBrush(background());
   font_ = CreateFontA(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
   bold_ = CreateFontA(-12, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
 
@@ -294,7 +302,7 @@ void Playground::attachHandlers(Control& c) {
 // form.
 void Playground::build() {
   rebuilding_ = true;
-  window_->fill(background);
+  window_->fill(background());
   RECT edge = designer::formArea;
   InflateRect(&edge, 2, 2);
   DrawEdge(window_->canvasDC, &edge, EDGE_SUNKEN, BF_RECT);
@@ -487,7 +495,7 @@ void Playground::repaint(Control& c) {
 void Playground::drawLabel(int x, int y, const std::string& text, bool bold) {
   HGDIOBJ old = SelectObject(window_->canvasDC, bold ? bold_ : font_);
   SetBkMode(window_->canvasDC, TRANSPARENT);
-  SetTextColor(window_->canvasDC, RGB(0x30, 0x30, 0x30));
+  SetTextColor(window_->canvasDC, GetSysColor(COLOR_WINDOWTEXT));
   TextOutA(window_->canvasDC, x, y, text.c_str(), (int)text.size());
   SelectObject(window_->canvasDC, old);
 }
@@ -498,8 +506,8 @@ void Playground::showNumbers() {
     if (!p.steps) continue;
     const Rect& b = p.control->bounds;
     RECT r = {b.right + 5, b.top + 4, b.right + 55, b.top + 20};
-    FillRect(window_->canvasDC, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    FrameRect(window_->canvasDC, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+    FillRect(window_->canvasDC, &r, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(window_->canvasDC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
     drawLabel(r.left + 4, r.top + 2, std::to_string(p.number));
     InvalidateRect(frame_, &r, FALSE);
   }
@@ -654,8 +662,9 @@ LRESULT Playground::frameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       [[fallthrough]];
     case WM_CTLCOLORBTN:
+      SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
       designer_->colorStatic((HDC)wp, (HWND)lp);
-      SetBkColor((HDC)wp, background);
+      SetBkColor((HDC)wp, background());
       return (LRESULT)backgroundBrush_;
     case WM_COMMAND:
       if (LOWORD(wp) == styleBoxId && HIWORD(wp) == BN_CLICKED) {
@@ -883,11 +892,14 @@ int Playground::run() {
 namespace {
 
 const char usage[] =
-    "usage: playground.exe [LOG] [--form FILE] [--design [--select NAME]]\n"
+    "usage: playground.exe [LOG] [--form FILE] [--design [--select NAME]] [--high-contrast SCHEME]\n"
     "  LOG            also write every log line to this file\n"
     "  --form FILE    open this form file (default tools/playground/sample.form.json)\n"
     "  --design       start in design mode\n"
     "  --select NAME  in design mode, select the control of that name\n"
+    "  --high-contrast SCHEME\n"
+    "                 run in high contrast, in the scheme black, white or of a\n"
+    "                 scheme file (Name=R G B lines)\n"
     "  --help         print this and exit\n";
 
 struct Arguments {
@@ -895,6 +907,7 @@ struct Arguments {
   std::string form = "tools/playground/sample.form.json";  // from the repository's root
   bool design = false;
   std::string selection;
+  std::string scheme;  // high contrast in this scheme, when given
 };
 
 // False with the problem for an unknown option, an option without its value
@@ -902,12 +915,12 @@ struct Arguments {
 bool parseArguments(int argc, char** argv, Arguments& out, std::string& problem) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--form" || a == "--select") {
+    if (a == "--form" || a == "--select" || a == "--high-contrast") {
       if (i + 1 >= argc) {
         problem = a + " needs a value";
         return false;
       }
-      (a == "--form" ? out.form : out.selection) = argv[++i];
+      (a == "--form" ? out.form : a == "--select" ? out.selection : out.scheme) = argv[++i];
     } else if (a == "--design") {
       out.design = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -937,10 +950,20 @@ int main(int argc, char** argv) {
     fprintf(stderr, "playground: %s\n%s", problem.c_str(), usage);
     return 2;
   }
+  standin::Scheme scheme;
+  if (!a.scheme.empty() && !standin::schemeNamed(a.scheme, scheme, problem)) {
+    fprintf(stderr, "playground: %s\n", problem.c_str());
+    return 2;
+  }
+  // Wine gives a scheme's colours to every program of the prefix: they are
+  // given back before the end.
+  const standin::Scheme before = standin::currentScheme();
+  if (!a.scheme.empty()) standin::applyScheme(scheme);
   int status = 1;
   {
-    Playground p(a.log, a.form, a.design, a.selection);
+    Playground p(a.log, a.form, a.design, a.selection, !a.scheme.empty());
     if (p.ready()) status = p.run();
   }
+  if (!a.scheme.empty()) standin::applyScheme(before);
   return status;
 }

@@ -446,6 +446,7 @@ def main():
     parser.add_argument("--form")
     parser.add_argument("--design", action="store_true")
     parser.add_argument("--select")
+    parser.add_argument("--high-contrast", metavar="SCHEME", help="black, white or a scheme file")
     parser.add_argument("--private-prefix", action="store_true", help="a Wine prefix of this session's own")
     parser.add_argument("--log", help="the playground's log (build/playground.log unless given)")
     options = parser.parse_args()
@@ -458,6 +459,11 @@ def main():
         args.append("--design")
     if options.select:
         args += ["--select", options.select]
+    if options.high_contrast:
+        scheme = options.high_contrast
+        if scheme not in ("black", "white"):
+            scheme = "Z:" + os.path.abspath(scheme)
+        args += ["--high-contrast", scheme]
     prefix = private_prefix(build) if options.private_prefix else None
     session = Session(build, options.log or os.path.join(build, "playground.log"), os.environ.get("DISPLAY") or None, args, prefix)
     stopped = None
