@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/schemes.h"
+#include "tools/gallery/contrast.h"
 #include "tools/gallery/gallery.h"
 
 int main(int argc, char** argv) {
@@ -33,8 +34,15 @@ int main(int argc, char** argv) {
     const standin::Scheme before = standin::currentScheme();
     standin::applyScheme(scheme);
     const bool written = gallery::writeHighContrastSheets(argc > 3 ? argv[3] : ".", scheme.name);
+    // The measure, for this scheme: what of the controls does not stand out.
+    std::vector<std::string> problems;
+    const std::vector<std::string> findings = gallery::contrastFindings(gallery::highContrastCells(problems), scheme);
     standin::applyScheme(before);
-    return written ? 0 : 1;
+    for (size_t i = 0; i < findings.size() && i < 20; ++i) fprintf(stderr, "gallery: %s\n", findings[i].c_str());
+    if (!findings.empty())
+      fprintf(stderr, "gallery: %u findings in %s: the controls are as clear as the scheme's colours are apart\n",
+              (unsigned)findings.size(), scheme.name.c_str());
+    return written && problems.empty() ? 0 : 1;
   }
   if (argc > 2 && strcmp(argv[1], "--calls") == 0) {
     std::vector<std::string> problems;
