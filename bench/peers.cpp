@@ -12,6 +12,13 @@ namespace bench {
 
 namespace {
 
+// Every drawing first asks Windows whether it is in high contrast.
+void askHighContrast() {
+  HIGHCONTRASTA hc = {};
+  hc.cbSize = sizeof hc;
+  SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0);
+}
+
 void polyline(HDC dc, int L, int T, const POINT (&p)[3]) {
   MoveToEx(dc, L + p[0].x, T + p[0].y, nullptr);
   LineTo(dc, L + p[1].x, T + p[1].y);
@@ -45,6 +52,7 @@ void unclip(HDC dc, const Clip& c) {
 
 // At rest, enabled, no icon, no menu, the caption centred in "MS Sans Serif".
 void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
+  askHighContrast();
   RECT B, I;
   SetRect(&B, bounds.left, bounds.top, bounds.right, bounds.bottom);
   I = B;
@@ -114,6 +122,7 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
 
 // Horizontal: the shadow line across the middle, the highlight under it.
 void bareSeparator(HDC dc, const RECT& b) {
+  askHighContrast();
   HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   HPEN highlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   HGDIOBJ kept = SelectObject(dc, shadow);
@@ -130,6 +139,7 @@ void bareSeparator(HDC dc, const RECT& b) {
 
 // Raised and enabled.
 void barePlacard(HDC dc, const RECT& b) {
+  askHighContrast();
   RECT r, inner;
   SetRect(&r, b.left, b.top, b.right, b.bottom);
   inner = r;
@@ -155,6 +165,7 @@ void barePlacard(HDC dc, const RECT& b) {
 
 // Facing 0: large, pointing right, enabled.
 void barePopupArrow(HDC dc, const RECT& b) {
+  askHighContrast();
   const POINT corners[3] = {{b.left, b.top}, {b.left + 4, b.top + 4}, {b.left, b.top + 8}};
   HGDIOBJ kept = SelectObject(dc, GetStockObject(BLACK_BRUSH));
   Polygon(dc, corners, 3);
@@ -163,6 +174,7 @@ void barePopupArrow(HDC dc, const RECT& b) {
 
 // With a picture, centred in the interior and clipped to it.
 void bareImageWell(HDC dc, const RECT& b, const BareWell& w) {
+  askHighContrast();
   HPEN grey = CreatePen(PS_SOLID, 1, RGB(153, 153, 153));
   HGDIOBJ kept = SelectObject(dc, grey);
   MoveToEx(dc, b.left, b.bottom - 2, nullptr);
@@ -202,6 +214,7 @@ void bareImageWell(HDC dc, const RECT& b, const BareWell& w) {
 
 // Closed, pointing right, enabled, at rest; the style is asked first.
 void bareDisclosureTriangle(HDC dc, const RECT& b) {
+  askHighContrast();
   IsThemeActive();
   const int L = b.left, T = b.top;
   const int half = (b.bottom - b.top) / 2;
@@ -228,6 +241,7 @@ void bareDisclosureTriangle(HDC dc, const RECT& b) {
 
 // Both halves at rest, enabled, not focused.
 void bareArrowsClassic(HDC dc, const RECT& b) {
+  askHighContrast();
   struct Half {
     RECT face;
     POINT light[3], dark[3], arrow[3];
@@ -273,6 +287,7 @@ void bareArrowsClassic(HDC dc, const RECT& b) {
 }
 
 void bareArrowsThemed(HDC dc, const RECT& b, HANDLE spin) {
+  askHighContrast();
   RECT up, down;
   SetRect(&up, b.left, b.top, b.left + 13, b.top + 11);
   SetRect(&down, b.left, b.top + 12, b.left + 13, b.top + 23);
@@ -282,6 +297,7 @@ void bareArrowsThemed(HDC dc, const RECT& b, HANDLE spin) {
 
 // Eight dots of twelve pixels each, darkest at position 7 + frame.
 void bareBusyFrame(HDC dc, const RECT& b, unsigned frame) {
+  askHighContrast();
   static const POINT dots[8] = {{6, 0}, {10, 2}, {12, 6}, {10, 10}, {6, 12}, {2, 10}, {0, 6}, {2, 2}};
   static const POINT pixels[12] = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
                                    {0, 2}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}};
