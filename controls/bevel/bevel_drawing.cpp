@@ -299,7 +299,10 @@ void drawFrameAndFace(const Canvas& c, const BevelData& d, const Look& look, HBR
     if (!isEmpty(I)) DrawThemeBackground(toolbarTheme.handle, c.dc, toolbarButtonPart, state, &I, nullptr);
   } else if (look.enabled) {
     FrameRect(c.dc, &c.B, PaintBrush(look.palette[d.hot ? hotFrame : enabledFrame]));
-    const int64_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
+    int64_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
+    // In high contrast a pushed button keeps one ring to part the frame from
+    // the highlight face, also with a negative depth.
+    if (look.pushed && look.palette.highContrast() && depth < 0) depth = 0;
     const RingColours& colours = look.pushed ? pushedRing : d.hot ? hotRing : raisedRing;
     for (int64_t ring = 0; ring <= depth && !isEmpty(I); ++ring) {
       drawRing(c.dc, I, look.pushed, colours, look.palette);

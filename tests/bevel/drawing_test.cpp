@@ -1,7 +1,9 @@
 // BevelButton drawing: classic pixels on the real GDI, themed parts and states
 // through the trace and against Wine's own "Toolbar" drawing, the font, the
 // caption and icon placement, the menu arrows, and what bad values get.
+#include "host/schemes.h"
 #include "tests/bevel/bevel_fixture.h"
+#include "tests/support/desktop.h"
 
 namespace bevel {
 namespace {
@@ -993,6 +995,112 @@ TEST_F(BevelDrawing, EmptyOrInvertedBoundsDrawNothing) {
       for (int x = 0; x < 140; ++x) ASSERT_EQ(off.pixel(x, y), kBackground) << w << " x " << h;
   }
 }
+
+}  // namespace
+}  // namespace bevel
+
+namespace bevel {
+namespace {
+
+// In High Contrast Black, each state of the classic button in the scheme's
+// colours: w white (text), k black (face, highlight text), c cyan
+// (highlight), g green (grey text), s grey (shadow).
+struct SchemePicture {
+  const char* name;
+  int bevel;
+  bool value, enabled;
+  std::string expected;  // 12 x 10
+};
+
+// clang-format off
+const SchemePicture schemePictures[] = {
+    {"at_rest", 0, false, true,
+     rows({
+          "wwwwwwwwwwww",
+          "wwwwwwwwwwww",
+          "wwkkkkkkkksw",
+          "wwkkkkkkkksw",
+          "wwkkkkkkkksw",
+          "wwkkkkkkkksw",
+          "wwkkkkkkkksw",
+          "wwkkkkkkkksw",
+          "wwsssssssssw",
+          "wwwwwwwwwwww"})},
+    // On: a ring in the highlight text colour parts the frame from the
+    // highlight face, also where the bevel is negative.
+    {"on", 0, true, true,
+     rows({
+          "wwwwwwwwwwww",
+          "wkkkkkkkkkkw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkkkkkkkkkkw",
+          "wwwwwwwwwwww"})},
+    {"on_with_a_negative_bevel", -2, true, true,
+     rows({
+          "wwwwwwwwwwww",
+          "wkkkkkkkkkkw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkkkkkkkkkkw",
+          "wwwwwwwwwwww"})},
+    {"disabled", 2, false, false,
+     rows({
+          "gggggggggggg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gkkkkkkkkkkg",
+          "gggggggggggg"})},
+    {"disabled_and_on_shows_a_grey_text_face", 0, true, false,
+     rows({
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg",
+          "gggggggggggg"})},
+};
+// clang-format on
+
+class BevelHighContrastAlone : public BevelDrawing, public ::testing::WithParamInterface<SchemePicture> {};
+
+TEST_P(BevelHighContrastAlone, EachStateInTheSchemesColours) {
+  const SchemePicture& p = GetParam();
+  ScopedScheme scheme(standin::highContrastBlack());
+  trace().forceHighContrast = trace().highContrast = true;
+  Control& b = classic(12, 10, p.enabled);
+  host.setInt(b, "Bevel", p.bevel);
+  host.setBool(b, "Value", p.value);
+  host.paint(b);
+  const Legend legend = {{{'.', kBackground},
+                          {'w', RGB(255, 255, 255)},
+                          {'k', RGB(0, 0, 0)},
+                          {'c', RGB(26, 235, 255)},
+                          {'g', RGB(63, 242, 63)},
+                          {'s', RGB(128, 128, 128)}}};
+  EXPECT_EQ(picture(host.mainWindow(), b.windowsRect(), legend), p.expected);
+  EXPECT_EQ(untouchedOutside(b.windowsRect()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BevelHighContrastAlone, ::testing::ValuesIn(schemePictures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bevel
