@@ -64,8 +64,10 @@ int valueOf(int target, bool up) {
   return low;
 }
 
-// Relative luminance, 0 to 65535.
-int luminance(const int (&lights)[3]) { return (13933 * lights[0] + 46871 * lights[1] + 4732 * lights[2]) >> 16; }
+// Relative luminance, 0 to 65535 (the sums need more than 31 bits).
+int luminance(const int (&lights)[3]) {
+  return (int)((13933u * lights[0] + 46871u * lights[1] + 4732u * lights[2]) >> 16);
+}
 
 constexpr int flare = 3277;  // the 0.05 of the contrast ratio, on the same scale
 

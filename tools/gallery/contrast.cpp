@@ -172,9 +172,29 @@ std::vector<std::string> alikeStates(const std::vector<DrawnCell>& cells, const 
   return alike;
 }
 
+namespace {
+
+// The busy ring's eight dots are eight steps: eight colours, each standing
+// out from the window, no two alike. "" when they are.
+std::string busySteps(const DrawnCell& cell, const Scheme& scheme) {
+  const std::string& name = cell.place.name;
+  if (name.rfind("chasingarrows-", 0) != 0 && name.rfind("progresswheel-", 0) != 0) return "";
+  std::set<COLORREF> shades;
+  const Picture& p = cell.picture;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (at(p, x, y) != scheme[COLOR_WINDOW]) shades.insert(at(p, x, y));
+  if (shades.size() != 8) return name + ": " + std::to_string(shades.size()) + " shades of dots, not 8 steps";
+  return "";
+}
+
+}  // namespace
+
 std::vector<std::string> contrastFindings(const std::vector<DrawnCell>& cells, const Scheme& scheme) {
   std::vector<std::string> findings;
   for (const DrawnCell& cell : cells) {
+    const std::string steps = busySteps(cell, scheme);
+    if (!steps.empty()) findings.push_back(steps);
     const std::string missing = missingEdge(cell, scheme);
     if (!missing.empty()) findings.push_back(missing);
     for (const std::string& f : faintEdges(cell, scheme)) findings.push_back(f);
