@@ -641,10 +641,15 @@ class Run {
       return "visibility";
     }
     if (roll < 95) {
-      switch (r.below(3)) {
+      switch (r.below(4)) {
         case 0:
           t.themeOff = !t.themeOff;
           return t.themeOff ? "visual style off" : "visual style on";
+        case 3:
+          // Windows answers, from now on, that high contrast is on, or off.
+          t.forceHighContrast = true;
+          t.highContrast = !t.highContrast;
+          return t.highContrast ? "high contrast on" : "high contrast off";
         case 1:
           t.themeLibraryMissing = !t.themeLibraryMissing;
           return t.themeLibraryMissing ? "visual-styles library gone" : "visual-styles library back";
