@@ -158,7 +158,7 @@ HalfTools drawClassicHalf(HDC dc, const Glyph& g, const HalfShape& s, const Half
   if (palette.highContrast() && pressed) FrameRect(dc, &r, PaintBrush(palette[colours.light]));
 
   // The arrow moves one pixel right and down when pressed; its outline is
-  // the context's pen.
+  // the context's pen, in high contrast the arrow's own colour.
   const int d = pressed ? 1 : 0;
   POINT arrow[3];
   for (int i = 0; i < 3; ++i) arrow[i] = {g.L + s.arrow[i].x + d, g.T + s.arrow[i].y + d};
