@@ -59,8 +59,9 @@ class Stage {
   std::map<std::string, NativePeer> natives;
   std::vector<std::string> problems;
 
+  // At (left, top) of the stage's window, (0, 0) unless told.
   Placed& place(const std::string& key, const std::string& cls, int width, int height,
-                const std::function<void(standin::Host&, standin::Control&)>& stored = {});
+                const std::function<void(standin::Host&, standin::Control&)>& stored = {}, int left = 0, int top = 0);
   NativePeer& native(const std::string& key, const wchar_t* cls, const wchar_t* text, DWORD style, int width,
                      int height);
   const Placed& subject(const std::string& key) const { return subjects.at(key); }

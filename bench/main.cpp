@@ -123,11 +123,11 @@ Stage::~Stage() {
 }
 
 Placed& Stage::place(const std::string& key, const std::string& cls, int width, int height,
-                     const std::function<void(standin::Host&, standin::Control&)>& stored) {
+                     const std::function<void(standin::Host&, standin::Control&)>& stored, int left, int top) {
   standin::PlaceOptions options;
   if (stored) options.stored = stored;
   Placed p;
-  p.control = &host.place(cls, 0, 0, width, height, options);
+  p.control = &host.place(cls, left, top, width, height, options);
   p.context = host.newGraphics(standin::GraphicsObject::Redraw, p.control, width, height);
   p.width = width;
   p.height = height;
@@ -205,6 +205,19 @@ void placeBevel(Stage& st, const std::string& key, int bevel) {
              h.setHandle(c, "Caption", h.string(okText));
              h.setInt(c, "Bevel", bevel);
            });
+}
+
+// A bevel button on the largest bounds, the whole 16-bit range, of which the
+// redraw context shows the corner: its redraw may cost what that part needs,
+// whatever the depth of its bevel.
+void placeLargestBevel(Stage& st, const std::string& key, int32_t bevel) {
+  st.place(
+      key, "BevelButton", 65535, 65535,
+      [bevel](Host& h, Control& c) {
+        h.setHandle(c, "Caption", h.string(okText));
+        h.setInt(c, "Bevel", bevel);
+      },
+      -32768, -32768);
 }
 
 void placePushButton(Stage& st, const std::string& besideKey) {
@@ -445,6 +458,8 @@ const std::vector<Pass>& passes() {
          placeBevel(st, "bevel0", 0);
          placeBevel(st, "bevel2", 2);
          placePushButton(st, "bevel0");
+         placeLargestBevel(st, "Bevel 4, 65535 x 65535", 4);
+         placeLargestBevel(st, "Bevel max, 65535 x 65535", INT32_MAX);
          placeEveryClass(st);
          placeUpDown(st);
        }},

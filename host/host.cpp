@@ -19,6 +19,27 @@ Host* currentHost = nullptr;
 constexpr uint32_t firstInstanceOffset = 0x10124;
 constexpr uint32_t instanceOffsetStep = 0x1244;
 
+// A build that traps on undefined behaviour stops at an illegal instruction
+// in the plugin. The first look at the exception names the module and the
+// offset in it, which tests/trap/run_trapped.sh turns into the function and
+// line; the program then ends as on any crash.
+LONG WINAPI reportTrap(EXCEPTION_POINTERS* e) {
+  if (e->ExceptionRecord->ExceptionCode != EXCEPTION_ILLEGAL_INSTRUCTION) return EXCEPTION_CONTINUE_SEARCH;
+  HMODULE module = nullptr;
+  char file[MAX_PATH] = "?";
+  const auto at = reinterpret_cast<const char*>(e->ExceptionRecord->ExceptionAddress);
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, at,
+                         &module))
+    GetModuleFileNameA(module, file, MAX_PATH);
+  const char* name = file;
+  for (const char* c = file; *c; ++c)
+    if (*c == '\\' || *c == '/') name = c + 1;
+  fprintf(stderr, "stand-in host: trap (illegal instruction) at %s+0x%lx\n", name,
+          (unsigned long)(at - reinterpret_cast<const char*>(module)));
+  fflush(stderr);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
 
 namespace detail {
@@ -65,8 +86,16 @@ void Host::loadPlugin() {
   dir = dir.substr(0, dir.find_last_of("\\/"));
   std::string file = library_ == Library::Probe ? "bevelkit-probe.dll" : "bevelkit.dll";
   std::vector<std::string> candidates;
-  candidates.push_back(dir + "\\" + file);
-  candidates.push_back(dir + "\\..\\" + file);
+  // BEVELKIT_PLUGIN_FOLDER loads another build of the plugin: the trap build,
+  // or one with a planted fault (scripts/mutate).
+  if (const char* folder = getenv("BEVELKIT_PLUGIN_FOLDER")) {
+    candidates.push_back(std::string(folder) + "\\" + file);
+  } else {
+    candidates.push_back(dir + "\\" + file);
+    candidates.push_back(dir + "\\..\\" + file);
+  }
+  static const bool trapsReported = AddVectoredExceptionHandler(1, reportTrap) != nullptr;
+  (void)trapsReported;
   for (const std::string& p : candidates)
     if ((module_ = LoadLibraryA(p.c_str()))) return;
   fprintf(stderr, "stand-in host: %s not found next to %s\n", file.c_str(), exe);

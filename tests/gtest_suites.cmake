@@ -7,7 +7,8 @@
 # every Wine process shares: their tests run alone; every other test is told
 # through BEVELKIT_SHARES_THE_DESKTOP that it runs beside others.
 #
-#   cmake -D EXE=... -D FOLDER=... -D OUT=... -D WINE_PREFIX=... -D MAX_CASES=... -P gtest_suites.cmake
+#   cmake -D EXE=... -D FOLDER=... -D OUT=... -D WINE_PREFIX=... -D MAX_CASES=...
+#         [-D TRAP_FOLDER=... -D TRAP_RUN=...] -P gtest_suites.cmake
 set(ENV{WINEPREFIX} "${WINE_PREFIX}")
 set(ENV{WINEDEBUG} "-all")
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
@@ -36,6 +37,13 @@ if(NOT suites)
 endif()
 
 set(script "")
+# With TRAP_FOLDER (the trap build's folder) and TRAP_RUN (tests/trap/run_trapped.sh)
+# every suite runs once more against the trap build, as trap.FOLDER.SUITE.
+set(builds product)
+if(DEFINED TRAP_FOLDER)
+  list(APPEND builds trap)
+  string(REPLACE "/" "\\" trapFolder "Z:${TRAP_FOLDER}")
+endif()
 foreach(suite IN LISTS suites)
   set(properties "TIMEOUT 300 FIXTURES_REQUIRED wine")
   # The prefix is named here, so that a bare ctest runs in it too.
@@ -47,19 +55,31 @@ foreach(suite IN LISTS suites)
   endif()
   set(run "[==[wine]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==] [==[--gtest_brief=1]==]")
   math(EXPR shares "(${cases_${suite}} + ${MAX_CASES} - 1) / ${MAX_CASES}")
-  if(shares LESS_EQUAL 1)
-    string(APPEND script "add_test([==[${FOLDER}.${suite}]==] ${run})\n"
-                         "set_tests_properties([==[${FOLDER}.${suite}]==] PROPERTIES ${properties} "
-                         "ENVIRONMENT [==[${environment}]==])\n")
-  else()
-    math(EXPR last "${shares} - 1")
-    foreach(index RANGE ${last})
-      math(EXPR number "${index} + 1")
-      set(name "${FOLDER}.${suite}.${number}of${shares}")
-      string(APPEND script "add_test([==[${name}]==] ${run})\n"
-                           "set_tests_properties([==[${name}]==] PROPERTIES ${properties} "
-                           "ENVIRONMENT [==[${environment};GTEST_TOTAL_SHARDS=${shares};GTEST_SHARD_INDEX=${index}]==])\n")
-    endforeach()
-  endif()
+  foreach(build IN LISTS builds)
+    if(build STREQUAL "trap")
+      set(prefix "trap.")
+      set(command "[==[bash]==] [==[${TRAP_RUN}]==] [==[${TRAP_FOLDER}]==] ${run}")
+      set(extra ";BEVELKIT_PLUGIN_FOLDER=${trapFolder}")
+    else()
+      set(prefix "")
+      set(command "${run}")
+      set(extra "")
+    endif()
+    if(shares LESS_EQUAL 1)
+      string(APPEND script "add_test([==[${prefix}${FOLDER}.${suite}]==] ${command})\n"
+                           "set_tests_properties([==[${prefix}${FOLDER}.${suite}]==] PROPERTIES ${properties} "
+                           "ENVIRONMENT [==[${environment}${extra}]==])\n")
+    else()
+      math(EXPR last "${shares} - 1")
+      foreach(index RANGE ${last})
+        math(EXPR number "${index} + 1")
+        set(name "${prefix}${FOLDER}.${suite}.${number}of${shares}")
+        string(APPEND script "add_test([==[${name}]==] ${command})\n"
+                             "set_tests_properties([==[${name}]==] PROPERTIES ${properties} "
+                             "ENVIRONMENT [==[${environment}${extra};GTEST_TOTAL_SHARDS=${shares};"
+                             "GTEST_SHARD_INDEX=${index}]==])\n")
+      endforeach()
+    endif()
+  endforeach()
 endforeach()
 file(WRITE "${OUT}" "${script}")

@@ -4,6 +4,7 @@
 // between calls: the caption is converted for drawing in buffers on the stack.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "controls/bevel/bevel_button.h"
@@ -284,6 +285,38 @@ const Role disabledOnArrow = {stockObject(LTGRAY_BRUSH), systemColour(COLOR_BTNF
 
 // --- the frame and face ---------------------------------------------------------------
 
+// The classic bevel's rings on I within the bounds B, one more than the depth
+// until I is used up, each insetting I by one pixel; I ends as the face. Ring
+// k runs along I inset by k pixels. Only the rings that reach the clip box are
+// drawn, so that a redraw costs what its visible part needs: those before
+// `first` hold it wholly inside, those from `end` on lie wholly outside it.
+// The clip box is cut to B, within which every ring lies, so the differences
+// stay small.
+inline LONG least(LONG a, LONG b, LONG c = LONG_MAX) { return std::min(std::min(a, b), c); }
+
+void drawRings(HDC dc, const RECT& B, RECT& I, int32_t depth, bool pushed, const RingColours& colours,
+               const Palette& palette) {
+  const LONG across = std::min(I.right - I.left, I.bottom - I.top);
+  const LONG count = depth < 0 || across <= 0 ? 0 : std::min<LONG>(depth, (across - 1) / 2) + 1;
+  LONG first = count, end = count;
+  RECT C = B;  // a context without a clip box draws nothing: B stands in for it
+  GetClipBox(dc, &C);
+  if (IntersectRect(&C, &C, &B)) {
+    first = std::max(
+        0L, least(least(C.left - I.left, I.right - C.right), least(C.top - I.top, I.bottom - C.bottom), count));
+    end = least(least(I.right - C.left, C.right - I.left), least(I.bottom - C.top, C.bottom - I.top), count);
+    // A pushed ring's dark line ends one pixel below it, on the ring before.
+    if (pushed && end < count && PtInRect(&C, {I.left + end, I.bottom - end})) ++end;
+  }
+  const RECT face = {I.left + count, I.top + count, I.right - count, I.bottom - count};
+  I = {I.left + first, I.top + first, I.right - first, I.bottom - first};
+  for (LONG ring = first; ring < end; ++ring) {
+    drawRing(dc, I, pushed, colours, palette);
+    InflateRect(&I, -1, -1);
+  }
+  I = face;
+}
+
 // Enabled and themed: the toolbar button in its state over I, on the parent's
 // background when at rest. Enabled and classic: the black frame, then one
 // ring more than the depth (none for a negative one), each insetting I by one
@@ -299,15 +332,12 @@ void drawFrameAndFace(const Canvas& c, const BevelData& d, const Look& look, HBR
     if (!isEmpty(I)) DrawThemeBackground(toolbarTheme.handle, c.dc, toolbarButtonPart, state, &I, nullptr);
   } else if (look.enabled) {
     FrameRect(c.dc, &c.B, PaintBrush(look.palette[d.hot ? hotFrame : enabledFrame]));
-    int64_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
+    int32_t depth = d.Bevel == toolbarBevel ? 0 : d.Bevel;
     // In high contrast a pushed button keeps one ring to part the frame from
     // the highlight face, also with a negative depth.
     if (look.pushed && look.palette.highContrast() && depth < 0) depth = 0;
     const RingColours& colours = look.pushed ? pushedRing : d.hot ? hotRing : raisedRing;
-    for (int64_t ring = 0; ring <= depth && !isEmpty(I); ++ring) {
-      drawRing(c.dc, I, look.pushed, colours, look.palette);
-      InflateRect(&I, -1, -1);
-    }
+    drawRings(c.dc, c.B, I, depth, look.pushed, colours, look.palette);
   }
   if (!look.enabled && !look.themed) FrameRect(c.dc, &c.B, PaintBrush(look.palette[disabledFrame]));
   // Bounds one or two pixels thin leave no face: FillRect would fill an

@@ -311,6 +311,79 @@ TEST_F(BevelDrawing, RingsStopWhenTheFaceIsUsedUp) {
   EXPECT_EQ(looks[0], looks[2]);
 }
 
+// Only the rings that reach the clip box are drawn. On a 100 x 80 button of
+// Bevel 50 (39 rings, the face a line in the middle), each clip shows the
+// pixels of the whole redraw, and the rings drawn are the ones with a pixel
+// in it: two pens a ring, three when pushed. A pushed ring's dark line ends
+// one pixel below it, on the ring before, which the corner cases reach.
+struct ClipCase {
+  const char* name;
+  RECT clip;  // device coordinates
+  size_t rings, pushedRings;
+};
+const ClipCase clipCases[] = {
+    {"everything", {-5, -5, 105, 85}, 39, 39},
+    {"top_left_corner", {0, 0, 12, 9}, 8, 8},
+    {"centre", {45, 35, 55, 45}, 5, 5},
+    {"middle_pixel", {49, 39, 50, 40}, 1, 1},
+    {"inside_the_outer_rings", {20, 15, 80, 65}, 25, 25},
+    {"frame_column_alone", {99, 0, 100, 80}, 0, 0},
+    {"frame_row_alone", {0, 79, 100, 80}, 0, 1},
+    {"ring_10_bottom_row", {30, 68, 40, 69}, 1, 1},
+    {"ring_11_dark_line_end", {11, 69, 12, 70}, 1, 2},
+    {"nothing", {30, 30, 30, 30}, 0, 0},
+};
+
+TEST_F(BevelDrawing, RingsOutsideTheClipBoxAreNotDrawn) {
+  trace().themeOff = true;
+  const standin::Window& w = host.mainWindow();
+  for (bool pushed : {false, true})
+    for (const ClipCase& c : clipCases) {
+      SCOPED_TRACE(std::string(c.name) + (pushed ? ", pushed" : ""));
+      Control& whole = button(100, 80);
+      Control& clipped = place("BevelButton", L + 110, T, 100, 80);
+      for (Control* b : {&whole, &clipped}) {
+        host.setInt(*b, "Bevel", 50);
+        host.setBool(*b, "Value", pushed);
+      }
+      host.paint(whole);
+      trace().clearTrace();
+      host.paint(clipped, &c.clip);
+      EXPECT_EQ(calls("CreatePen").size(), (pushed ? 3 : 2) * (pushed ? c.pushedRings : c.rings));
+      std::string differences;
+      for (int y = std::max(0L, c.clip.top); y < std::min(80L, c.clip.bottom); ++y)
+        for (int x = std::max(0L, c.clip.left); x < std::min(100L, c.clip.right); ++x)
+          if (w.pixel(L + 110 + x, T + y) != w.pixel(L + x, T + y) && differences.size() < 200)
+            differences += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      EXPECT_EQ(differences, "") << "pixels of the clipped redraw unlike the whole one's";
+      host.destroy(whole);
+      host.destroy(clipped);
+    }
+}
+
+// The largest bounds with the deepest bevel draw in a corner clip the rings a
+// small button draws there: the rings drawn do not grow with the part of the
+// button the clip leaves out.
+TEST_F(BevelDrawing, RingsDrawnDoNotGrowWithTheUnseenPart) {
+  trace().themeOff = true;
+  const RECT corner = {0, 0, 40, 30}, edge = {500, 0, 540, 3};
+  for (const RECT* clip : {&corner, &edge}) {
+    std::vector<size_t> pens;
+    for (auto [left, top, width, height] :
+         {std::tuple<int, int, int, int>{L, T, 600, 100}, {L, T, 5000, 5000}, {-32768, -32768, 65535, 65535}}) {
+      Control& b = place("BevelButton", left, top, width, height);
+      host.setInt(b, "Bevel", INT32_MAX);
+      trace().clearTrace();
+      host.paint(b, clip);
+      pens.push_back(calls("CreatePen").size());
+      host.destroy(b);
+    }
+    // The corner's 29 rows inside the frame hold 29 rings, the edge's two rows two.
+    const size_t rings = clip == &corner ? 29 : 2;
+    EXPECT_THAT(pens, ElementsAre(2 * rings, 2 * rings, 2 * rings));
+  }
+}
+
 TEST_F(BevelDrawing, UnusedBevelKindsAreWrittenBack) {
   for (auto [bevel, type, drawnBevel, drawnType] : {std::tuple<int, int, int, int>{3, 0, 0, 0},
                                                     {5, 2, 0, 2},
