@@ -72,6 +72,10 @@ void bareBevelButton(HDC dc, const RECT& bounds, const BareBevel& b) {
     DrawThemeBackground(b.theme, dc, 1, 1, &I, nullptr);
   } else {
     FrameRect(dc, &B, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    // The rings that reach the clip box: all of them here.
+    RECT C = B;
+    GetClipBox(dc, &C);
+    IntersectRect(&C, &C, &B);
     for (int ring = 0; ring <= b.bevel; ++ring) {
       HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
       HGDIOBJ kept = SelectObject(dc, light);

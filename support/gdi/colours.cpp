@@ -6,20 +6,9 @@ bool highContrastOn() {
   return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
 }
 
-COLORREF colourOf(Paint paint) { return paint.kind == Paint::system ? GetSysColor((int)paint.value) : paint.value; }
-
-PaintBrush::PaintBrush(Paint paint) : owned_(paint.kind != Paint::stock) {
-  brush_ = owned_ ? CreateSolidBrush(colourOf(paint)) : (HBRUSH)GetStockObject((int)paint.value);
-}
-
-PaintBrush::~PaintBrush() {
-  if (owned_) DeleteObject(brush_);
-}
-
-PaintPen::PaintPen(HDC dc, Paint paint) : dc_(dc) { select(paint); }
-
-PaintPen::~PaintPen() {
-  if (selected_) SelectObject(dc_, kept_);
+// Selects back the pen the context held, then deletes the pens made.
+void PaintPen::release() {
+  SelectObject(dc_, kept_);
   for (int i = 0; i < count_; ++i) DeleteObject(made_[i]);
 }
 

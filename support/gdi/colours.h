@@ -42,14 +42,22 @@ class Palette {
 };
 
 // The colour of a system or fixed paint.
-COLORREF colourOf(Paint paint);
+inline COLORREF colourOf(Paint paint) {
+  return paint.kind == Paint::system ? GetSysColor((int)paint.value) : paint.value;
+}
 
 // A brush for a paint: a stock brush is borrowed, any other made from its
-// colour and deleted at the end.
+// colour and deleted at the end. Inline, as the classic drawing's stock
+// brushes then cost what GetStockObject costs.
 class PaintBrush {
  public:
-  explicit PaintBrush(Paint paint);
-  ~PaintBrush();
+  explicit PaintBrush(Paint paint)
+      : brush_(paint.kind == Paint::stock ? (HBRUSH)GetStockObject((int)paint.value)
+                                          : CreateSolidBrush(colourOf(paint))),
+        owned_(paint.kind != Paint::stock) {}
+  ~PaintBrush() {
+    if (owned_) DeleteObject(brush_);
+  }
   PaintBrush(const PaintBrush&) = delete;
   PaintBrush& operator=(const PaintBrush&) = delete;
   operator HBRUSH() const { return brush_; }
@@ -66,13 +74,19 @@ class PaintBrush {
 // made (at most three).
 class PaintPen {
  public:
-  PaintPen(HDC dc, Paint paint);
-  ~PaintPen();
+  // The context's own pen selects nothing, so the classic outlines cost nothing.
+  PaintPen(HDC dc, Paint paint) : dc_(dc) {
+    if (paint.kind != Paint::contextPen) select(paint);
+  }
+  ~PaintPen() {
+    if (selected_) release();
+  }
   PaintPen(const PaintPen&) = delete;
   PaintPen& operator=(const PaintPen&) = delete;
   void select(Paint paint);
 
  private:
+  void release();
   HDC dc_;
   HGDIOBJ kept_ = nullptr;  // the pen the context held before the first select
   bool selected_ = false;
