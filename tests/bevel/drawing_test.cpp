@@ -1078,15 +1078,22 @@ namespace {
 // In High Contrast Black, each state of the classic button in the scheme's
 // colours: w white (text), k black (face, highlight text), c cyan
 // (highlight), g green (grey text), s grey (shadow).
-struct SchemePicture {
-  const char* name;
-  int bevel;
-  bool value, enabled;
-  std::string expected;  // 12 x 10
-};
 
 // clang-format off
-const SchemePicture schemePictures[] = {
+const std::string onInTheScheme =
+     rows({
+          "wwwwwwwwwwww",
+          "wkkkkkkkkkkw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkcccccccckw",
+          "wkkkkkkkkkkw",
+          "wwwwwwwwwwww"});
+
+const Picture schemePictures[] = {
     {"at_rest", 0, false, true,
      rows({
           "wwwwwwwwwwww",
@@ -1101,30 +1108,8 @@ const SchemePicture schemePictures[] = {
           "wwwwwwwwwwww"})},
     // On: a ring in the highlight text colour parts the frame from the
     // highlight face, also where the bevel is negative.
-    {"on", 0, true, true,
-     rows({
-          "wwwwwwwwwwww",
-          "wkkkkkkkkkkw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkkkkkkkkkkw",
-          "wwwwwwwwwwww"})},
-    {"on_with_a_negative_bevel", -2, true, true,
-     rows({
-          "wwwwwwwwwwww",
-          "wkkkkkkkkkkw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkcccccccckw",
-          "wkkkkkkkkkkw",
-          "wwwwwwwwwwww"})},
+    {"on", 0, true, true, onInTheScheme},
+    {"on_with_a_negative_bevel", -2, true, true, onInTheScheme},
     {"disabled", 2, false, false,
      rows({
           "gggggggggggg",
@@ -1152,10 +1137,10 @@ const SchemePicture schemePictures[] = {
 };
 // clang-format on
 
-class BevelHighContrastAlone : public BevelDrawing, public ::testing::WithParamInterface<SchemePicture> {};
+class BevelHighContrastAlone : public BevelDrawing, public ::testing::WithParamInterface<Picture> {};
 
 TEST_P(BevelHighContrastAlone, EachStateInTheSchemesColours) {
-  const SchemePicture& p = GetParam();
+  const Picture& p = GetParam();
   ScopedScheme scheme(standin::highContrastBlack());
   trace().forceHighContrast = trace().highContrast = true;
   Control& b = classic(12, 10, p.enabled);
