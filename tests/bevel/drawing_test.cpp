@@ -701,6 +701,10 @@ TEST_F(BevelDrawing, OnTheEightBitFamilyTheCaptionIsInTheSystemCodePage) {
   EXPECT_EQ(calls("DrawTextA")[0].arg(0), (long)strlen(expected));
   ASSERT_EQ(calls("GetTextExtentPoint32A").size(), 1u);
   EXPECT_EQ(calls("GetTextExtentPoint32A")[0].arg(0), (long)strlen(expected) - 1);
+  // The platform is asked for once, on this family too, and kept.
+  trace().clearTrace();
+  host.paint(b);
+  EXPECT_EQ(trace().count("GetVersionExA"), 0u);
 }
 
 // Caption and icon placement against Wine's own text extents and metrics.

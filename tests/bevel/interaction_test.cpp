@@ -1,6 +1,8 @@
 // BevelButton interaction: press, drag and release by ButtonType, the user's
 // "MouseDown" taking the press, the caption's shortcut, the drop-down menu,
 // keys, focus, hot tracking and the receivers notified before "Action".
+#include <algorithm>
+
 #include "tests/bevel/bevel_fixture.h"
 #include "tests/support/desktop.h"
 #include "tests/support/keys.h"
@@ -116,6 +118,8 @@ const PressCase pressCases[] = {
     {"drags_inside_draw_nothing_more", {{'d', 5, 5}, {'m', 6, 6}, {'m', 30, 10}, {'u', 30, 10}}, true, true, 2},
     {"release_on_the_right_edge", {{'d', 5, 5}, {'u', 60, 5}}, true, true, 2},
     {"release_on_the_bottom_edge", {{'d', 5, 5}, {'u', 5, 22}}, true, true, 2},
+    {"release_on_the_left_edge", {{'d', 5, 5}, {'u', 0, 5}}, true, true, 2},
+    {"release_on_the_top_edge", {{'d', 5, 5}, {'u', 5, 0}}, true, true, 2},
     // After a drag the release is inside by the drag's own test: on the edge
     // it is outside, as the look the drag left says.
     {"drag_onto_the_edge_and_release_there", {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}}, false, false, 2},
@@ -585,6 +589,13 @@ TEST_P(BevelReceiverWalk, ChangesDuringTheWalkAreSafe) {
   const size_t blocks = trace().liveBlocks.size();
   host.actionRequested(b);
   EXPECT_EQ(fired(), c.first);
+  // Once the walk is over, a receiver removed during it is given back; one
+  // still registered (the next action notifies it) stays locked once.
+  const std::pair<HostObject, const char*> names[] = {{r1, "R1"}, {r2, "R2"}, {r3, "R3"}, {r4, "R4"}};
+  for (auto [r, name] : names) {
+    const bool registered = std::find(c.second.begin(), c.second.end(), name) != c.second.end();
+    EXPECT_EQ(host.locks(r), registered ? 1 : 0) << name << " after the walk";
+  }
   host.clearLog();
   host.actionRequested(b);
   EXPECT_EQ(fired(), c.second);

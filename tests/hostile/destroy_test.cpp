@@ -206,7 +206,9 @@ class DestroyRig : public ::testing::Test {
     interpose::Interposer& t = h.calls();
     if (k.route == "click" || k.route == "repeat" || k.route == "shortcut") {
       if (k.route == "shortcut") t.keysDown = {VK_MENU, 'O'};
-      if (!h.mouseDown(c, x, y)) return;  // the host tracks only a press the control took
+      const bool taken = h.mouseDown(c, x, y);
+      if (c.destroyed) EXPECT_FALSE(taken) << "a press that ended with the control is not taken";
+      if (!taken) return;  // the host tracks only a press the control took
       if (k.route == "repeat") {
         t.ticks += 600;  // past the auto-repeat delay
         h.mouseDrag(c, x, y);
@@ -310,6 +312,30 @@ TEST_F(DestroyRig, AWindowOfManyControlsStillKnowsWhichAreAlive) {
   for (Control* b : buttons) h.destroy(*b);
   EXPECT_EQ(h.calls().liveBlocks.size(), blocks);
   expectNothingAfterDestroy(last, "Action");
+}
+
+// Among more controls than that, a destroy of one inside another's action
+// leaves the rest known alive: the button whose receiver destroyed a
+// neighbour still notifies its other receiver and fires "Action".
+TEST_F(DestroyRig, ADestroyAmongManyControlsLeavesTheOthersAlive) {
+  std::vector<Control*> buttons;
+  for (int i = 0; i < 100; ++i) buttons.push_back(&h.place("BevelButton", 10 + i % 10, 10 + i / 10, 60, 22));
+  Control& b = *buttons[80];
+  HostObject later = h.receiver("later"), sooner = h.receiver("sooner");
+  for (HostObject r : {later, sooner})  // the newest is notified first
+    method(h, b, "addActionNotificationReceiver(receiver As actionNotificationReceiver)", r);
+  bool laterNotified = false, actionFired = false;
+  h.tracked(sooner)->onPerform = [&] { h.destroy(*buttons[1]); };
+  h.tracked(later)->onPerform = [&] { laterNotified = true; };
+  b.on("Action", [&](Control&, const std::vector<int32_t>&) {
+    actionFired = true;
+    return 0u;
+  });
+  h.actionRequested(b);
+  EXPECT_TRUE(laterNotified) << "the walk went on after a neighbour's destroy";
+  EXPECT_TRUE(actionFired);
+  for (Control* c : buttons)
+    if (!c->destroyed) h.destroy(*c);
 }
 
 // The record of live instances full without the heap, and its growth failing:

@@ -116,6 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
         WellCase{"host_clip_empty_well", 40, 30, 50, 40, 0, 0, 0, 0, true, true, {10, 0, 50, 20}}),
     [](const ::testing::TestParamInfo<WellCase>& i) { return std::string(i.param.name); });
 
+// A well four pixels wide or tall has no interior (the border and the
+// frame take it all): it fills nothing and shows no picture.
+TEST_F(ImageWellTest, AWellWithoutInteriorShowsNoPicture) {
+  for (auto [width, height] : {std::pair<int, int>{4, 32}, {32, 4}}) {
+    Control& well = place("ImageWell", 40, 30, width, height);
+    host.setHandle(well, "Image", pattern(16, 16));
+    host.clearLog();
+    trace().clearTrace();
+    host.paint(well);
+    EXPECT_TRUE(pictureDraws().empty()) << width << " x " << height;
+    EXPECT_EQ(trace().count("FillRect"), 0u) << width << " x " << height;
+    host.destroy(well);
+  }
+}
+
 // The picture's size is the host's: a width or height of 0 or less shows no
 // picture, and sizes near the 32-bit limits are placed without overflow, the
 // destination's 16-bit edges staying at the end of their range.

@@ -165,6 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassicCase{"short_control_starts_at_the_top", 8, 0, false, true, false, shortClosedRight}),
     [](const ::testing::TestParamInfo<ClassicCase>& i) { return std::string(i.param.name); });
 
+// The open triangle stands at the top of a short control and moves down by
+// a row for every two rows of height past 8, so that it stays centred.
+TEST_F(TriangleTest, OpenTriangleMovesDownOneRowPerTwoRowsOfHeight) {
+  trace().themeOff = true;
+  int left = L;
+  auto glyph = [&](int height, int top) {
+    Control& t = place("DisclosureTriangle", left, T, 18, height);
+    t.setField<uint8_t>(Value, 1);
+    host.paint(t);
+    const RECT r = {left, T + top, left + 18, T + top + 11};
+    left += 20;  // each on a background of its own
+    return picture(host.mainWindow(), r, classicLegend(kBackground));
+  };
+  const std::string atTheTop = glyph(8, 0);
+  for (auto [height, rowsDown] : {std::pair<int, int>{9, 0}, {10, 1}, {11, 1}, {12, 2}, {14, 3}})
+    EXPECT_EQ(glyph(height, rowsDown), atTheTop) << "height " << height;
+}
+
 TEST_F(TriangleTest, ClassicOutlineIsTheContextsPenAndEveryObjectIsGivenBack) {
   trace().themeOff = true;
   Control& t = triangle();

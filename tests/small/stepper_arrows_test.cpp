@@ -297,6 +297,20 @@ struct FocusCase {
   int inset;  // -1: none
 };
 
+// Where the inset leaves nothing of the bounds, no focus rectangle is drawn.
+TEST_F(ArrowsTest, NoFocusRectangleWhereTheInsetLeavesNothing) {
+  trace().themeOff = true;
+  for (auto [width, height] : {std::pair<int, int>{24, 4}, {4, 40}}) {
+    Control& a = arrows("UpDownArrows", width, height);
+    host.setBool(a, "AcceptFocus", true);
+    host.focusGained(a);
+    trace().clearTrace();
+    host.paint(a);
+    EXPECT_EQ(trace().count("DrawFocusRect"), 0u) << width << " x " << height;
+    host.destroy(a);
+  }
+}
+
 class ArrowsFocusRect : public ArrowsTest, public ::testing::WithParamInterface<FocusCase> {};
 
 TEST_P(ArrowsFocusRect, FollowsTheBounds) {
@@ -522,7 +536,8 @@ TEST_F(ArrowsTest, DragMovesThePressedLookAndTheReleaseFiresNothing) {
       {lowerX, lowerY, atRest, true},  // the other half: not pressed
       {lowerX, lowerY + 1, atRest, false},
       {upperX, T + 11, upperPressed, true},
-      {-1, upperY, atRest, true},          // negative coordinates are outside while dragging
+      {-1, upperY, atRest, true},  // negative coordinates are outside while dragging
+      {upperX, -1, atRest, false},
       {L - 5, T - 5, upperPressed, true},  // above and left of the control, but not negative
       {L + 13, upperY, atRest, true},
   };
@@ -623,7 +638,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrapCase{"press_just_before_the_wrap", 0xFFFFFF00u, {0x200u}, 1},
                       WrapCase{"repeat_just_before_the_wrap", 0xFFFFFD00u, {0xFFFFFFE0u, 0x10u, 0x18u}, 2},
                       WrapCase{"spacing_across_the_wrap", 0xFFFFFD00u, {0xFFFFFFF8u, 0x6u, 0x8u}, 2},
-                      WrapCase{"delay_across_the_wrap", 0xFFFFFFF0u, {0x100u, 0x1A0u}, 1}),
+                      WrapCase{"delay_across_the_wrap", 0xFFFFFFF0u, {0x100u, 0x1A0u}, 1},
+                      // The coarse clock runs 28 bits: a press held for 2^31 ms (24.8 days) still repeats.
+                      WrapCase{"held_for_25_days", 0x100u, {0x80000200u}, 1}),
     [](const ::testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ArrowsTest, RepeatsAtMostOncePerDragAndNeverWithinFifteenMilliseconds) {

@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Compare,
     ::testing::Values(
         CompareCase{"letters_fold", "Geneva", kASCII, "geneva", kASCII, 0},
+        CompareCase{"both_ends_of_the_alphabet_fold", "az", kASCII, "AZ", kASCII, 0},
         CompareCase{"one_byte_more", "Geneva", kASCII, "Geneva ", kASCII, -1},
         CompareCase{"empty_first", "", kASCII, "a", kASCII, -1},
         CompareCase{"first_difference", "abc", kASCII, "ABD", kASCII, -1},
@@ -37,6 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"two_zeros_end_the_text", std::string("a\0x", 3), kASCII, std::string("a\0y", 3), kASCII, 0},
         // Different lengths: signed too.
         CompareCase{"high_byte_before_longer_ascii", "\x80", kASCII, "AB", kASCII, -1},
+        // The shorter text is compared no further than its end: the longer one's
+        // next byte, the lowest there is, cannot make it the greater.
+        CompareCase{"shorter_first_whatever_follows_it", "ab", kASCII, "ab\x80", kASCII, -1},
         // Across encodings, in the common one.
         CompareCase{"utf8_with_cp1252", "caf\xC3\xA9", kUTF8, "CAF\xE9", cp(1252), 0},
         CompareCase{"cp1250_with_utf8", "\xE8", cp(1250), "\xC4\x8D", kUTF8, 0},

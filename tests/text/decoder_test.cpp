@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xB0"
                                  "A"},
                       DecodeCase{"high_byte_not_a_lead", "\x80\xA0\xFF", "\x80\xA0\xFF"},
+                      DecodeCase{"single_shift_before_0xA0_is_no_katakana", "\x8E\xA0", "\x8E\xA0"},
                       // Leads and trails both run from 0xA1: 0xA0 is neither, even next to real ones.
                       DecodeCase{"0xA0_before_a_pair_is_no_lead", "\xA0\xB0\xA1\xA1\xA1", "\xA0\x88\x9F\x81\x40"},
                       DecodeCase{"0xA0_after_a_lead_is_no_trail", "\xB0\xA0\xB0\xA1", "\xB0\xA0\x88\x9F"},

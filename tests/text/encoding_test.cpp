@@ -203,6 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
         // US-ASCII text is taken as it is, even with bytes from 0x80.
         ConvertCase{"ascii_high_bytes_relabel", "\xE9t\xE9", kASCII, sys1252, "\xE9t\xE9", Copy, {}},
         ConvertCase{"cp1250_7bit_relabels", "plain\x7F", cp(1250), sys1252, "plain\x7F", Copy, {}},
+        // 513 (ISO Latin-1) is the first label past the UTF-16 family (256 to 512): 7-bit text relabels.
+        ConvertCase{"cp1250_7bit_to_latin1_relabels", "plain", cp(1250), 513, "plain", Copy, {}},
+        // 512, the last label of that family, names no code page: even 7-bit text is not relabelled to it.
+        ConvertCase{"cp1250_7bit_to_512_is_refused", "plain", cp(1250), 512, "", Empty, {}},
         ConvertCase{"cp1250_byte_0x80_converts", "\x80", cp(1250), sys1252, "\x80", Windows, {"MB 1250", "WC 1252"}},
         ConvertCase{"cp1250_letters_convert",
                     "\x8A\xE8",
@@ -216,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"labelled_none", "\xE9", kNone, sys1252, "\xE9", Same, {}},
         ConvertCase{"target_none", "\xE8", cp(1250), kNone, "\xE8", Same, {}},
         ConvertCase{"utf8_7bit_relabels", "Geneva", kUTF8, sys1252, "Geneva", Copy, {}},
+        // Only ISO-2022-JP (2080) itself is converted when 7-bit, not its neighbour 2081.
+        ConvertCase{"next_to_iso2022jp_7bit_relabels", "Geneva", 2081, sys1252, "Geneva", Copy, {}},
         ConvertCase{"utf8_converts", "caf\xC3\xA9", kUTF8, sys1252, "caf\xE9", Windows, {"MB 65001", "WC 1252"}},
         // UTF-16 text is never 7-bit, and its bytes already are the units.
         ConvertCase{"utf16_converts", utf16Bytes(u"Ge"), kUTF16, sys1252, "Ge", Windows, {"WC 1252"}},
@@ -551,6 +557,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<UINT, DrawingCase>>& i) {
       return std::string(std::get<1>(i.param).name) + "_on_" + std::to_string(std::get<0>(i.param));
     });
+
+// Windows fails a UTF-8 conversion asked with flags other than
+// MB_ERR_INVALID_CHARS, so every conversion for drawing asks with none; and
+// a text whose units fit the buffers on the stack takes no heap block on any
+// of its steps.
+TEST_F(TextTest, DrawingConversionsAskWithoutFlagsAndFitTheStacksBuffers) {
+  char out[300];
+  const std::pair<std::string, uint32_t> texts[] = {
+      {repeated("\xC3\xA9", 60), kUTF8}, {repeated("\x8A", 120), cp(1250)}, {repeated("\xB0\xA1", 60), kEUCJP}};
+  for (const auto& [text, encoding] : texts)
+    for (bool wide : {true, false}) {
+      trace().clearTrace();
+      const long mallocs = trace().mallocCalls;
+      ops().drawingText(text.data(), (uint32_t)text.size(), encoding, wide, out, sizeof out);
+      EXPECT_EQ(trace().mallocCalls, mallocs) << "0x" << std::hex << encoding << (wide ? " to units" : " to bytes");
+      size_t conversions = 0;
+      for (const interpose::Call& c : trace().trace)
+        if (c.name == "MultiByteToWideChar" || c.name == "WideCharToMultiByte") {
+          ++conversions;
+          EXPECT_EQ(c.arg(1), 0) << c.name << " " << c.arg(0);
+        }
+      EXPECT_GT(conversions, 0u);
+    }
+}
+
+// Only the text's own bytes decide whether it is 7-bit: a byte from 0x80
+// just past its end leaves it to be taken as it is, without a conversion.
+TEST_F(TextTest, OnlyTheTextsOwnBytesMakeItSevenBit) {
+  const std::string buffer = "plain\x80";
+  char out[16] = {};
+  trace().clearTrace();
+  ops().drawingText(buffer.data(), 5, cp(1250), false, out, sizeof out);
+  EXPECT_EQ(trace().count("MultiByteToWideChar"), 0u);
+  EXPECT_EQ(std::string(out, 5), "plain");
+}
 
 // The conversion keeps nothing: no heap block for a text that fits its
 // buffers, one given back for a text beyond them, and the conversion cache

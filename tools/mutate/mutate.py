@@ -1,0 +1,472 @@
+"""Planted faults: one at a time in a scratch copy of the sources, each mutant's
+DLLs rebuilt in a build of its own, and the tests that can catch it run
+against them in parallel; each mutant is reported as caught, survived, timed
+out or equivalent (tools/mutate/equivalent.txt), with the diff of every
+survivor, and the score closes the report.
+
+Layout under build/mutate/: slot-N/src (a copy of the worktree, where a
+mutant is written and taken out again) and slot-N/obj (its build: only the
+two DLLs are built there), one slot per job; report.txt, the last run's
+report. The checkout is only read.
+"""
+
+import argparse
+import fnmatch
+import json
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mutants as found  # noqa: E402
+
+EQUIVALENTS = "tools/mutate/equivalent.txt"
+# Tests that never load the plugin or that the stand-in host cannot point at
+# another build: left out of every mutant's run.
+LEFT_OUT_PREFIXES = ("wine.", "release_zip_version_resource")
+TRAP = "trap."  # the trap build's tests: run against the mutant's own trap build
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class Stopped(Exception):
+    pass
+
+
+class Runner:
+    """Every process the run starts, in its own process group, so that Ctrl+C
+    ends them all; at most `jobs` of them at a time."""
+
+    def __init__(self, jobs):
+        self.slots = threading.Semaphore(jobs)
+        self.lock = threading.Lock()
+        self.live = set()
+        self.stopping = False
+        # Suites named ...Alone change what every Wine process shares: they
+        # run with no other test beside them.
+        self.shared = threading.Condition()
+        self.readers = 0
+        self.writer = False
+        self.waiting = 0  # suites that wait to run alone: no other test starts meanwhile
+
+    def run(self, cmd, env=None, cwd=None, timeout=None, alone=False, cancelled=None):
+        """Runs cmd; returns (status, output, seconds), status None on a timeout."""
+        with self.slots:
+            self._enter(alone)
+            try:
+                return self._run(cmd, env, cwd, timeout, cancelled)
+            finally:
+                self._leave(alone)
+
+    def _enter(self, alone):
+        with self.shared:
+            if alone:
+                self.waiting += 1
+                while self.writer or self.readers:
+                    self.shared.wait()
+                self.waiting -= 1
+                self.writer = True
+            else:
+                while self.writer or self.waiting:
+                    self.shared.wait()
+                self.readers += 1
+
+    def _leave(self, alone):
+        with self.shared:
+            if alone:
+                self.writer = False
+            else:
+                self.readers -= 1
+            self.shared.notify_all()
+
+    def _run(self, cmd, env, cwd, timeout, cancelled):
+        if self.stopping or (cancelled and cancelled.is_set()):
+            raise Stopped()
+        t0 = time.monotonic()
+        p = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             start_new_session=True)
+        with self.lock:
+            self.live.add(p)
+        out = []
+        reader = threading.Thread(target=lambda: out.append(p.stdout.read()), daemon=True)
+        reader.start()
+        status = None
+        try:
+            while True:
+                try:
+                    status = p.wait(timeout=0.2)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+                if self.stopping or (cancelled and cancelled.is_set()):
+                    self.kill(p)
+                    raise Stopped()
+                if timeout and time.monotonic() - t0 > timeout:
+                    self.kill(p)
+                    status = None
+                    break
+        finally:
+            reader.join(timeout=5)
+            with self.lock:
+                self.live.discard(p)
+        return status, (out[0] if out else b"").decode(errors="replace"), time.monotonic() - t0
+
+    @staticmethod
+    def kill(p):
+        try:
+            os.killpg(p.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        p.wait()
+
+    def stop(self):
+        self.stopping = True
+        with self.lock:
+            for p in list(self.live):
+                self.kill(p)
+
+
+class Slot:
+    """A scratch copy of the sources and a build of its two DLLs."""
+
+    def __init__(self, root, base, n, runner):
+        self.root, self.runner = root, runner
+        self.dir = os.path.join(base, f"slot-{n}")
+        self.src = os.path.join(self.dir, "src")
+        self.obj = os.path.join(self.dir, "obj")
+        self.folder = windows_path(self.obj)
+
+    def prepare(self, toolchain_args):
+        os.makedirs(self.src, exist_ok=True)
+        # The worktree as it is now, uncommitted changes too; the build trees are
+        # not copied. Files are compared by content and a copied one gets the
+        # time of the copy, so that a file an earlier run left planted, once
+        # put back, is built again.
+        subprocess.run(["rsync", "-rlpD", "--checksum", "--delete", "--exclude=/build", "--exclude=/.git",
+                        self.root + "/", self.src + "/"], check=True)
+        subprocess.run(["cmake", "-S", self.src, "-B", self.obj, "-G", "Unix Makefiles",
+                        "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(self.src, "cmake/i686-w64-mingw32.cmake"),
+                        "-DCMAKE_CXX_COMPILER_LAUNCHER=" + os.path.join(self.root, "tools/mutate/compile.sh")]
+                       + toolchain_args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def build(self, jobs=1, trap=False):
+        targets = ["bevelkit_trap", "bevelkit_probe_trap"] if trap else ["bevelkit", "bevelkit_probe"]
+        return self.runner.run(["cmake", "--build", self.obj, "-j", str(jobs), "--target"] + targets
+                               + ["--", "--no-print-directory"])
+
+    def plant(self, m):
+        path = os.path.join(self.src, m.path)
+        original = open(os.path.join(self.root, m.path), "rb").read()
+        with open(path, "wb") as f:
+            f.write(m.apply(original))
+
+    def restore(self, path):
+        shutil.copy2(os.path.join(self.root, path), os.path.join(self.src, path))
+        # A later build must see the file as changed again.
+        os.utime(os.path.join(self.src, path))
+
+
+def test_units(build, e2e):
+    """The CTest tests that run against the plugin, as commands with their environment."""
+    listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
+                             check=True).stdout
+    units = []
+    for t in json.loads(listing)["tests"]:
+        name = t["name"]
+        props = {p["name"]: p["value"] for p in t.get("properties", [])}
+        labels = props.get("LABELS", [])
+        if name.startswith(LEFT_OUT_PREFIXES) or "native" in labels:
+            continue
+        if name.startswith("e2e.") and not e2e:
+            continue
+        env = dict(e.split("=", 1) for e in props.get("ENVIRONMENT", []))
+        units.append({"name": name, "command": t["command"], "env": env, "cwd": props.get("WORKING_DIRECTORY"),
+                      "alone": bool(props.get("RUN_SERIAL")) or name.startswith("e2e."),
+                      "pass": props.get("PASS_REGULAR_EXPRESSION", []), "fail": props.get("FAIL_REGULAR_EXPRESSION", []),
+                      "will_fail": bool(props.get("WILL_FAIL"))})
+    return units
+
+
+def verdict_of(u, status, out):
+    """The test's status as CTest judges it: 0 passed, None timed out, else failed."""
+    if status is None:
+        return None
+    out = out.replace("\r", "")
+    if u["pass"]:
+        status = 0 if any(re.search(r, out) for r in u["pass"]) else 1
+    if u["fail"] and any(re.search(r, out) for r in u["fail"]):
+        status = 1
+    if u["will_fail"]:
+        status = 0 if status else 1
+    return status
+
+
+def unit_order(units, path):
+    """The tests of the mutated file's own folder first: they catch most."""
+    folder = path.split("/")[-2] if "/" in path else ""
+    own = {"bevel": "bevel.", "small": "small.", "panels": "panels.", "text": "text.", "theme": "theme.",
+           "plugin": "plugin.", "gdi": "small.", "platform": "theme."}.get(folder, "")
+    return sorted(units, key=lambda u: (not (own and u["name"].startswith(own)), -u.get("seconds", 0)))
+
+
+def read_equivalents(root):
+    listed = {}
+    path = os.path.join(root, EQUIVALENTS)
+    if not os.path.exists(path):
+        return listed
+    for n, line in enumerate(open(path), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        ident, _, reason = line.partition(" ")
+        if not reason.strip():
+            raise SystemExit(f"mutate: {EQUIVALENTS}:{n}: {ident} has no reason")
+        listed[ident] = reason.strip()
+    return listed
+
+
+def diff_of(root, m):
+    original = open(os.path.join(root, m.path), "rb").read()
+    a = original.decode(errors="replace").splitlines(keepends=True)
+    b = m.apply(original).decode(errors="replace").splitlines(keepends=True)
+    import difflib
+    return "".join(difflib.unified_diff(a, b, "a/" + m.path, "b/" + m.path, n=1))
+
+
+def main():
+    ap = argparse.ArgumentParser(prog="scripts/mutate", description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("build", help=argparse.SUPPRESS)
+    ap.add_argument("--seed", type=int, default=1, help="the order the mutants are drawn in (1 unless told)")
+    ap.add_argument("--budget", type=int, default=0, help="run at most N mutants, drawn by the seed (all unless told)")
+    ap.add_argument("--files", nargs="+", default=[], metavar="GLOB",
+                    help="only the product files that match, such as 'controls/small/*'")
+    ap.add_argument("--ops", nargs="+", default=[], choices=sorted(found.OPERATORS), metavar="OP",
+                    help="only these operators: " + ", ".join(sorted(found.OPERATORS)))
+    ap.add_argument("--jobs", type=int, default=7, help="processes at a time: builds and tests (7 unless told)")
+    ap.add_argument("--e2e", action="store_true", help="also run the end-to-end cases against each mutant")
+    ap.add_argument("--ids", nargs="+", default=[], metavar="ID",
+                    help="only the mutants of these names (as the report and --list write them)")
+    ap.add_argument("--list", action="store_true", help="list the mutants and stop")
+    a = ap.parse_args()
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    build = os.path.abspath(a.build)
+    base = os.path.join(build, "mutate")
+    t0 = time.monotonic()
+
+    everything = found.find_mutants(root)
+    chosen = [m for m in everything if (not a.files or any(fnmatch.fnmatch(m.path, g) for g in a.files))
+              and (not a.ops or m.op in a.ops) and (not a.ids or m.ident in a.ids)]
+    equivalents = read_equivalents(root)
+    known = {m.ident for m in everything}
+    stale = [i for i in equivalents if i not in known]
+    random.Random(a.seed).shuffle(chosen)
+    if a.budget:
+        chosen = chosen[: a.budget]
+    if a.list:
+        for m in sorted(chosen, key=lambda m: (m.path, m.start)):
+            print(f"{m.ident}  line {m.line}: {m.original!r} -> {m.replacement!r}")
+        print(f"{len(chosen)} of {len(everything)} mutants")
+        return 0
+
+    # Ctrl+C and a plain kill both end the run the same way: every process it
+    # started is ended, every scratch file put back, and the report written.
+    # (A program started in the background of a script has SIGINT ignored.)
+    def interrupt(signum, frame):
+        raise KeyboardInterrupt()
+
+    signal.signal(signal.SIGINT, interrupt)
+    signal.signal(signal.SIGTERM, interrupt)
+    runner = Runner(max(1, a.jobs))
+    slots = [Slot(root, base, n, runner) for n in range(max(1, min(a.jobs, len(chosen) or 1)))]
+    toolchain_args = ["-DBENCHMARK_SOURCE_DIR=" + os.path.join(build, "third_party/benchmark")]
+    units = test_units(build, a.e2e)
+    plain = [u for u in units if not u["name"].startswith(TRAP)]
+    trapped = [u for u in units if u["name"].startswith(TRAP)]
+    results = {}
+    interrupted = False
+
+    def unit_env(u, slot):
+        env = dict(os.environ)
+        env.update(u["env"])
+        env["BEVELKIT_PLUGIN_FOLDER"] = slot.folder + ("\\trap" if u["name"].startswith(TRAP) else "")
+        return env
+
+    def run_units(slot, order, cancelled, timeouts):
+        """The first failing test's name, 'timeout:NAME', or None when all pass."""
+        verdict = [None]
+        lock = threading.Lock()
+
+        def one(u):
+            try:
+                status, out, seconds = runner.run(u["command"], unit_env(u, slot), u["cwd"], timeouts.get(u["name"]),
+                                                  u["alone"], cancelled)
+            except Stopped:
+                return
+            status = verdict_of(u, status, out)
+            with lock:
+                if verdict[0] is None and status != 0:
+                    verdict[0] = u["name"] if status is not None else "timeout:" + u["name"]
+                    verdict.append(out)
+                    cancelled.set()
+                u["seconds"] = max(u.get("seconds", 0), seconds)
+
+        threads = [threading.Thread(target=one, args=(u,)) for u in order]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        return verdict
+
+    try:
+        print(f"mutate: {len(chosen)} mutants of {len(everything)} (seed {a.seed}), {len(units)} tests each "
+              f"at most, {a.jobs} jobs; preparing {len(slots)} scratch builds under build/mutate", flush=True)
+        for s in slots:
+            s.prepare(toolchain_args)
+        # The first builds share the jobs.
+        builders = [threading.Thread(target=lambda s=s: s.build(max(1, a.jobs // len(slots)))) for s in slots]
+        for b in builders:
+            b.start()
+        for b in builders:
+            b.join()
+        # Without a fault every test must pass against the scratch build; the
+        # time each takes sets its timeout.
+        tb = time.monotonic()
+        status, out, _ = slots[0].build(a.jobs)
+        if status != 0:
+            raise SystemExit("mutate: the scratch build fails without a fault:\n" + out)
+        status, out, _ = slots[0].build(a.jobs, trap=True)
+        if status != 0:
+            raise SystemExit("mutate: the scratch trap build fails without a fault:\n" + out)
+        verdict = run_units(slots[0], unit_order(units, ""), threading.Event(), {})
+        if verdict[0] is not None:
+            raise SystemExit(f"mutate: {verdict[0]} fails without a fault; fix the tests first:\n{verdict[1][-3000:]}")
+        timeouts = {u["name"]: 3 * u.get("seconds", 10) + 15 for u in units}
+        print(f"mutate: the tests pass without a fault ({time.monotonic() - tb:.0f} s); planting", flush=True)
+
+        todo = [m for m in chosen if m.ident not in equivalents]
+        total = len(todo)
+        for m in chosen:
+            if m.ident in equivalents:
+                results[m.ident] = ("equivalent", equivalents[m.ident])
+        queue_lock = threading.Lock()
+        done = [0]
+
+        def worker(slot):
+            while not runner.stopping:
+                with queue_lock:
+                    if not todo:
+                        return
+                    m = todo.pop(0)
+                try:
+                    slot.plant(m)
+                    status, out, _ = slot.build()
+                    if runner.stopping:
+                        return
+                    if status != 0:
+                        results[m.ident] = ("not compiled", out[-1500:])
+                    else:
+                        v = run_units(slot, unit_order(plain, m.path), threading.Event(), timeouts)
+                        if v[0] is None and trapped:
+                            # What the plain build cannot show (a read past a table, say) the
+                            # trap build may: the mutant's own, against the trap build's tests.
+                            status, out, _ = slot.build(trap=True)
+                            if runner.stopping:
+                                return
+                            if status == 0:
+                                v = run_units(slot, trapped, threading.Event(), timeouts)
+                        if runner.stopping:
+                            return
+                        if v[0] is None:
+                            results[m.ident] = ("survived", "")
+                        elif v[0].startswith("timeout:"):
+                            results[m.ident] = ("timed out", v[0][8:])
+                        else:
+                            results[m.ident] = ("caught", v[0])
+                except Stopped:
+                    return
+                finally:
+                    slot.restore(m.path)
+                with queue_lock:
+                    done[0] += 1
+                    state = results.get(m.ident, ("stopped",))[0]
+                    print(f"  [{done[0]}/{total}] {state:9} {m.ident}", flush=True)
+            return
+
+        workers = [threading.Thread(target=worker, args=(s,)) for s in slots]
+        for w in workers:
+            w.start()
+        while any(w.is_alive() for w in workers):
+            for w in workers:
+                w.join(timeout=0.5)
+    except KeyboardInterrupt:
+        interrupted = True
+        print("\nmutate: stopped; ending every process it started", flush=True)
+        runner.stop()
+    finally:
+        runner.stop()
+        for s in slots:
+            if os.path.isdir(s.src):
+                for rel in {m.path for m in chosen}:
+                    if os.path.exists(os.path.join(s.src, rel)):
+                        s.restore(rel)
+
+    report = make_report(root, chosen, results, stale, time.monotonic() - t0, a)
+    os.makedirs(base, exist_ok=True)
+    with open(os.path.join(base, "report.txt"), "w") as f:
+        f.write(report)
+    print(report)
+    if interrupted:
+        return 130
+    survivors = [i for i, r in results.items() if r[0] == "survived"]
+    return 1 if survivors or stale else 0
+
+
+def make_report(root, chosen, results, stale, seconds, a):
+    by = {m.ident: m for m in chosen}
+    counts = {}
+    for state, _ in results.values():
+        counts[state] = counts.get(state, 0) + 1
+    caught, timed, survived = counts.get("caught", 0), counts.get("timed out", 0), counts.get("survived", 0)
+    equivalent, broken = counts.get("equivalent", 0), counts.get("not compiled", 0)
+    judged = caught + timed + survived
+    lines = ["", "mutate: survivors, each with its diff:"]
+    for ident, (state, _) in sorted(results.items()):
+        if state == "survived":
+            m = by[ident]
+            lines += [f"SURVIVED {ident}  ({found.OPERATORS[m.op]}, line {m.line})", diff_of(root, m).rstrip(), ""]
+    for ident, (state, detail) in sorted(results.items()):
+        if state == "not compiled":
+            lines += [f"NOT COMPILED {ident} (a fault of the tool):", detail.rstrip(), ""]
+    for ident in stale:
+        lines.append(f"STALE in {EQUIVALENTS}: {ident} names no mutant of the sources now")
+    per_op = {}
+    for ident, (state, _) in results.items():
+        op = by[ident].op
+        per_op.setdefault(op, {}).setdefault(state, 0)
+        per_op[op][state] += 1
+    lines.append("mutate: by operator (caught / timed out / survived / equivalent):")
+    for op in sorted(per_op):
+        c = per_op[op]
+        lines.append(f"  {op:10} {c.get('caught', 0):4} {c.get('timed out', 0):4} {c.get('survived', 0):4} "
+                     f"{c.get('equivalent', 0):4}")
+    score = 100.0 * (caught + timed) / judged if judged else 0.0
+    lines.append(f"mutate: {len(chosen)} mutants (seed {a.seed}{', budget ' + str(a.budget) if a.budget else ''}): "
+                 f"{caught} caught, {timed} timed out, {survived} survived, {equivalent} equivalent"
+                 + (f", {broken} not compiled" if broken else "")
+                 + (f", {len(chosen) - len(results)} not run" if len(results) < len(chosen) else ""))
+    lines.append(f"mutate: score {score:.1f}% of the mutants that are not equivalent caught "
+                 f"(timed out counts as caught); {seconds:.0f} s with {a.jobs} jobs")
+    return "\n".join(lines) + "\n"
+
+
+if __name__ == "__main__":
+    sys.exit(main())
