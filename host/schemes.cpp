@@ -199,17 +199,22 @@ bool schemeNamed(const std::string& nameOrPath, Scheme& scheme, std::string& pro
   return true;
 }
 
-Scheme currentScheme() {
-  Scheme s = {"current", {}};
-  for (int i = 0; i < schemeColours; ++i) s.colours[i] = GetSysColor(i);
-  return s;
-}
+namespace {
 
-void applyScheme(const Scheme& scheme) {
+void setColours(const COLORREF (&colours)[schemeColours]) {
   INT indices[schemeColours];
   for (int i = 0; i < schemeColours; ++i) indices[i] = i;
-  SetSysColors(schemeColours, indices, scheme.colours);
+  SetSysColors(schemeColours, indices, colours);
 }
+
+}  // namespace
+
+SchemeInUse::SchemeInUse(const Scheme& scheme) {
+  for (int i = 0; i < schemeColours; ++i) before_[i] = GetSysColor(i);
+  setColours(scheme.colours);
+}
+
+SchemeInUse::~SchemeInUse() { setColours(before_); }
 
 double contrastRatio(COLORREF a, COLORREF b) {
   const double la = luminance(a), lb = luminance(b);

@@ -40,10 +40,18 @@ bool parseScheme(const std::string& text, const std::string& name, Scheme& schem
 // refuses, with the file's path before the line ("path:LINE: ...").
 bool schemeNamed(const std::string& nameOrPath, Scheme& scheme, std::string& problem);
 
-// The system colours now, as a scheme.
-Scheme currentScheme();
-// Sets every system colour to the scheme's.
-void applyScheme(const Scheme& scheme);
+// A scheme in use for a scope: every system colour set to the scheme's, and
+// at the end the colours that were set before.
+class SchemeInUse {
+ public:
+  explicit SchemeInUse(const Scheme& scheme);
+  ~SchemeInUse();
+  SchemeInUse(const SchemeInUse&) = delete;
+  SchemeInUse& operator=(const SchemeInUse&) = delete;
+
+ private:
+  COLORREF before_[schemeColours];
+};
 
 // The WCAG 2.1 contrast ratio of two colours, 1 to 21.
 double contrastRatio(COLORREF a, COLORREF b);

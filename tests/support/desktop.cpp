@@ -35,15 +35,5 @@ bool postMenuKeys(HWND owner, std::initializer_list<WPARAM> keys) {
 }
 
 ScopedScheme::ScopedScheme(const standin::Scheme& scheme) {
-  for (int i = 0; i < standin::schemeColours; ++i) old_[i] = GetSysColor(i);
-  if (!mayChangeTheDesktop()) return;
-  standin::applyScheme(scheme);
-  changed_ = true;
-}
-
-ScopedScheme::~ScopedScheme() {
-  if (!changed_) return;
-  standin::Scheme before = {"before", {}};
-  for (int i = 0; i < standin::schemeColours; ++i) before.colours[i] = old_[i];
-  standin::applyScheme(before);
+  if (mayChangeTheDesktop()) inUse_.emplace(scheme);
 }

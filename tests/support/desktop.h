@@ -10,6 +10,9 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <optional>
+
+#include "host/schemes.h"
 
 // A system colour changed for every Wine process until the guard ends.
 class ScopedSysColor {
@@ -33,17 +36,10 @@ class ScopedSysColor {
 
 // Every system colour set to a scheme's for every Wine process until the guard
 // ends, then given back.
-namespace standin {
-struct Scheme;
-}
 class ScopedScheme {
  public:
   explicit ScopedScheme(const standin::Scheme& scheme);
-  ~ScopedScheme();
-  ScopedScheme(const ScopedScheme&) = delete;
-  ScopedScheme& operator=(const ScopedScheme&) = delete;
 
  private:
-  COLORREF old_[31];
-  bool changed_ = false;
+  std::optional<standin::SchemeInUse> inUse_;
 };

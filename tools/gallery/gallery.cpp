@@ -260,14 +260,9 @@ std::vector<std::pair<std::string, std::vector<interpose::Call>>> cellTraces(std
 
 std::vector<std::pair<std::string, std::string>> cellCalls(std::vector<std::string>& problems) {
   std::vector<std::pair<std::string, std::string>> all;
-  for (bool themed : {false, true}) {
-    auto traced = [&](const CellPlace& cell, const std::vector<interpose::Call>& calls) {
-      all.emplace_back(std::string(themed ? "themed/" : "classic/") + cell.name, normalisedCalls(calls));
-    };
-    renderSheet(
-        themed ? Look::themed : Look::classic, sheetHeight, problems,
-        [](const Sheet&, const standin::Window&, int) {}, traced);
-  }
+  for (Look look : {Look::classic, Look::themed})
+    for (const auto& [name, calls] : cellTraces(problems, look))
+      all.emplace_back(std::string(look == Look::themed ? "themed/" : "classic/") + name, normalisedCalls(calls));
   return all;
 }
 

@@ -29,15 +29,16 @@ int main(int argc, char** argv) {
       fprintf(stderr, "gallery: %s\n", problem.c_str());
       return 2;
     }
-    // The scheme is every Wine program's from now on: the colours are given
-    // back before the end.
-    const standin::Scheme before = standin::currentScheme();
-    standin::applyScheme(scheme);
-    const bool written = gallery::writeHighContrastSheets(argc > 3 ? argv[3] : ".", scheme.name);
-    // The measure, for this scheme: what of the controls does not stand out.
-    std::vector<std::string> problems;
-    const std::vector<std::string> findings = gallery::contrastFindings(gallery::highContrastCells(problems), scheme);
-    standin::applyScheme(before);
+    // Wine gives the scheme to every program of the prefix while it is set:
+    // the colours are given back before the end.
+    bool written;
+    std::vector<std::string> problems, findings;
+    {
+      standin::SchemeInUse inUse(scheme);
+      written = gallery::writeHighContrastSheets(argc > 3 ? argv[3] : ".", scheme.name);
+      // The measure, for this scheme: what of the controls does not stand out.
+      findings = gallery::contrastFindings(gallery::highContrastCells(problems), scheme);
+    }
     for (size_t i = 0; i < findings.size() && i < 20; ++i) fprintf(stderr, "gallery: %s\n", findings[i].c_str());
     if (!findings.empty())
       fprintf(stderr, "gallery: %u findings in %s: the controls are as clear as the scheme's colours are apart\n",

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -956,14 +957,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Wine gives a scheme's colours to every program of the prefix: they are
-  // given back before the end.
-  const standin::Scheme before = standin::currentScheme();
-  if (!a.scheme.empty()) standin::applyScheme(scheme);
+  // given back before the end, after the playground has gone.
+  std::optional<standin::SchemeInUse> inUse;
+  if (!a.scheme.empty()) inUse.emplace(scheme);
   int status = 1;
   {
     Playground p(a.log, a.form, a.design, a.selection, !a.scheme.empty());
     if (p.ready()) status = p.run();
   }
-  if (!a.scheme.empty()) standin::applyScheme(before);
   return status;
 }
