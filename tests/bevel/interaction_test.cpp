@@ -278,6 +278,24 @@ TEST_F(BevelInteraction, APressNeverReleasedLeavesNothingToThePressTheUserTakes)
   EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown", "MouseUp"}));
 }
 
+// The other way round: a press the user's MouseDown took and never saw
+// released, then the caption's shortcut. The shortcut acts at once, and its
+// release is no longer the user's: no "MouseUp" fires for it.
+TEST_F(BevelInteraction, APressTheUserTookNeverReleasedLeavesNothingToTheShortcut) {
+  Control& b = push(1);
+  setCaption(b, "&Print");
+  b.on("MouseDown", 1u);
+  EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
+  b.on("MouseDown", 0u);
+  host.clearLog();
+  trace().keysDown = {VK_MENU, 'P'};
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  trace().keysDown.clear();
+  host.mouseUp(b, L + 5, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(UserTracking), 0);
+  EXPECT_EQ(fired(), (std::vector<std::string>{"Action"}));
+}
+
 // Only the low byte of the handler's answer counts.
 TEST_F(BevelInteraction, HandlerAnswerIsReadFromItsLowByte) {
   Control& b = push();

@@ -103,6 +103,7 @@ StringRecord* eucValue(StringRecord* record) { return handOut(eucToShiftJis(QIXO
 StringRecord* iso2022Value(StringRecord* record) { return handOut(iso2022ToShiftJis(QIXOstring(record))); }
 uint32_t (*const eucBytes)(const uint8_t*, uint32_t, uint8_t*) = eucToShiftJis;
 uint32_t (*const iso2022Bytes)(const uint8_t*, uint32_t, uint8_t*) = iso2022ToShiftJis;
+int (*const bytesCompared)(const uint8_t*, uint32_t, const uint8_t*, uint32_t, uint32_t) = compareBytes;
 
 uint32_t jisPair(uint32_t j1, uint32_t j2) {
   ShiftJisPair p = jisToShiftJis(static_cast<uint8_t>(j1), static_cast<uint8_t>(j2));
@@ -134,6 +135,7 @@ PROBE("text.drawingText", &drawingText);
 PROBE("text.commonEncoding", &commonEncoding);
 PROBE("text.reconcileEncodings", &reconcile);
 PROBE("text.compare", &compareValues);
+PROBE("text.compareBytes", bytesCompared);
 PROBE("text.eucToShiftJis", &eucValue);
 PROBE("text.iso2022ToShiftJis", &iso2022Value);
 PROBE("text.eucToShiftJisBytes", eucBytes);

@@ -82,6 +82,31 @@ TEST_F(TextTest, CompareOfOneRecordOrTwoEmptyValuesIsZeroWithoutConverting) {
   EXPECT_EQ(trace().count("MultiByteToWideChar"), 0u);
 }
 
+// A text is read no further than its end, also where its last unit is cut
+// off: each text is placed at the very end of a readable page.
+TEST_F(TextTest, CompareReadsEachTextNoFurtherThanItsEnd) {
+  PageEnd endA, endB;
+  struct {
+    std::string a, b;
+    uint32_t unitSize;
+    int sign;
+  } cases[] = {
+      {std::string("\0", 1), std::string("\0", 1), 2, 0},
+      {std::string("a\0\0", 3), std::string("a\0\0", 3), 2, 0},
+      {std::string("a\0b", 3), std::string("a\0c", 3), 2, -1},
+      {"ab", "aB", 1, 0},
+      {"ab", "abc", 1, -1},
+  };
+  for (const auto& c : cases) {
+    const uint8_t *a = endA.place(c.a), *b = endB.place(c.b);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(sign(ops().compareBytes(a, (uint32_t)c.a.size(), b, (uint32_t)c.b.size(), c.unitSize)), c.sign)
+        << hex(c.a) << " with " << hex(c.b);
+    EXPECT_EQ(sign(ops().compareBytes(b, (uint32_t)c.b.size(), a, (uint32_t)c.a.size(), c.unitSize)), -c.sign)
+        << hex(c.b) << " with " << hex(c.a);
+  }
+}
+
 // Texts of different lengths go through the upper-case table, which also folds
 // the lower-case letters of the Mac OS Roman upper half.
 TEST_F(TextTest, CompareOfDifferentLengthsFoldsThroughTheUpperCaseTable) {

@@ -100,22 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
 // The decoders read only the text's own bytes: each truncated text is placed
-// at the very end of a readable page, with an inaccessible page after it.
-LONG WINAPI readPastTheText(EXCEPTION_POINTERS*) {
-  fprintf(stderr, "access violation: a decoder read past the end of the text\n");
-  fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 3);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
+// at the very end of a readable page.
 TEST_F(TextTest, DecodersStopAtTheEndOfTextWithoutATerminator) {
-  // A read past the text ends the program at once, rather than in the debugger.
-  LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(readPastTheText);
-  const DWORD page = 4096;
-  auto* region = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  ASSERT_NE(region, nullptr);
-  DWORD old;
-  ASSERT_TRUE(VirtualProtect(region + page, page, PAGE_NOACCESS, &old));
+  PageEnd end;
   struct {
     bool euc;
     std::string in;
@@ -125,15 +112,13 @@ TEST_F(TextTest, DecodersStopAtTheEndOfTextWithoutATerminator) {
       {false, "a\x1B(", 1}, {false, "a\x1B$", 1}, {false, "\x1B$B0!0", 2},
   };
   for (const auto& c : cases) {
-    uint8_t* text = region + page - c.in.size();
-    memcpy(text, c.in.data(), c.in.size());
+    const uint8_t* text = end.place(c.in);
+    ASSERT_NE(text, nullptr);
     uint8_t out[16] = {};
     auto decode = c.euc ? ops().eucToShiftJisBytes : ops().iso2022ToShiftJisBytes;
     EXPECT_EQ(decode(text, (uint32_t)c.in.size(), nullptr), c.produced) << hex(c.in);
     EXPECT_EQ(decode(text, (uint32_t)c.in.size(), out), c.produced) << hex(c.in);
   }
-  VirtualFree(region, 0, MEM_RELEASE);
-  SetUnhandledExceptionFilter(previous);
 }
 
 // Every JIS X 0208 pair of EUC-JP, decoded here and read as code page 932,

@@ -1,6 +1,9 @@
 #include "tests/text/text_fixture.h"
 
+#include <windows.h>
+
 #include <cstdio>
+#include <cstring>
 
 TextOps::TextOps(standin::Host& host) {
 #define OP(name) name = host.probe<decltype(name)>("text." #name)
@@ -26,6 +29,7 @@ TextOps::TextOps(standin::Host& host) {
   OP(commonEncoding);
   OP(reconcileEncodings);
   OP(compare);
+  OP(compareBytes);
   OP(eucToShiftJis);
   OP(iso2022ToShiftJis);
   OP(eucToShiftJisBytes);
@@ -51,4 +55,39 @@ std::string hex(const std::string& bytes) {
     out += buf;
   }
   return out;
+}
+
+namespace {
+
+constexpr DWORD kPage = 4096;
+
+LONG WINAPI readPastTheText(EXCEPTION_POINTERS*) {
+  fprintf(stderr, "access violation: the plugin read past the end of a text\n");
+  fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+PageEnd::PageEnd() {
+  previousFilter_ = reinterpret_cast<void*>(SetUnhandledExceptionFilter(readPastTheText));
+  region_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  DWORD old;
+  if (!region_ || !VirtualProtect(region_ + kPage, kPage, PAGE_NOACCESS, &old)) {
+    ADD_FAILURE() << "no guarded page";
+    region_ = nullptr;
+  }
+}
+
+PageEnd::~PageEnd() {
+  if (region_) VirtualFree(region_, 0, MEM_RELEASE);
+  SetUnhandledExceptionFilter(reinterpret_cast<LPTOP_LEVEL_EXCEPTION_FILTER>(previousFilter_));
+}
+
+const uint8_t* PageEnd::place(const std::string& bytes) {
+  if (!region_ || bytes.size() > kPage) return nullptr;
+  uint8_t* text = region_ + kPage - bytes.size();
+  memcpy(text, bytes.data(), bytes.size());
+  return text;
 }

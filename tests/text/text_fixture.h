@@ -52,6 +52,7 @@ struct TextOps {
   uint32_t (*commonEncoding)(uint32_t, uint32_t);
   uint32_t (*reconcileEncodings)(RecordView**, RecordView**);
   int (*compare)(RecordView*, RecordView*);
+  int (*compareBytes)(const uint8_t*, uint32_t, const uint8_t*, uint32_t, uint32_t);
   RecordView* (*eucToShiftJis)(RecordView*);
   RecordView* (*iso2022ToShiftJis)(RecordView*);
   uint32_t (*eucToShiftJisBytes)(const uint8_t*, uint32_t, uint8_t*);
@@ -115,6 +116,23 @@ class TextTest : public ::testing::Test {
 
  private:
   std::unique_ptr<TextOps> ops_;
+};
+
+// Bytes placed at the very end of a readable page, with an inaccessible page
+// after it: code that reads past them ends the program at once, saying so,
+// rather than reading whatever happens to follow.
+class PageEnd {
+ public:
+  PageEnd();
+  ~PageEnd();
+  PageEnd(const PageEnd&) = delete;
+  PageEnd& operator=(const PageEnd&) = delete;
+  // A copy of bytes whose last byte is the page's last; valid until the next place().
+  const uint8_t* place(const std::string& bytes);
+
+ private:
+  uint8_t* region_ = nullptr;
+  void* previousFilter_ = nullptr;
 };
 
 // UTF-16 code units as the bytes of a little-endian string.

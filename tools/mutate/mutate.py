@@ -24,7 +24,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "playground"))
 import mutants as found  # noqa: E402
+from session import copy_prefix  # noqa: E402
 
 EQUIVALENTS = "tools/mutate/equivalent.txt"
 # Tests that never load the plugin or that the stand-in host cannot point at
@@ -41,32 +43,18 @@ class Stopped(Exception):
     pass
 
 
-class Runner:
-    """Every process the run starts, in its own process group, so that Ctrl+C
-    ends them all; at most `jobs` of them at a time."""
+class Prefix:
+    """Who may use one Wine prefix now. Suites named ...Alone change what
+    every process of the prefix shares (the system colours, say): they run
+    with no other test of that prefix beside them."""
 
-    def __init__(self, jobs):
-        self.slots = threading.Semaphore(jobs)
-        self.lock = threading.Lock()
-        self.live = set()
-        self.stopping = False
-        # Suites named ...Alone change what every Wine process shares: they
-        # run with no other test beside them.
+    def __init__(self):
         self.shared = threading.Condition()
         self.readers = 0
         self.writer = False
         self.waiting = 0  # suites that wait to run alone: no other test starts meanwhile
 
-    def run(self, cmd, env=None, cwd=None, timeout=None, alone=False, cancelled=None):
-        """Runs cmd; returns (status, output, seconds), status None on a timeout."""
-        with self.slots:
-            self._enter(alone)
-            try:
-                return self._run(cmd, env, cwd, timeout, cancelled)
-            finally:
-                self._leave(alone)
-
-    def _enter(self, alone):
+    def enter(self, alone):
         with self.shared:
             if alone:
                 self.waiting += 1
@@ -79,13 +67,37 @@ class Runner:
                     self.shared.wait()
                 self.readers += 1
 
-    def _leave(self, alone):
+    def leave(self, alone):
         with self.shared:
             if alone:
                 self.writer = False
             else:
                 self.readers -= 1
             self.shared.notify_all()
+
+
+class Runner:
+    """Every process the run starts, in its own process group, so that Ctrl+C
+    ends them all; at most `jobs` of them at a time."""
+
+    def __init__(self, jobs):
+        self.slots = threading.Semaphore(jobs)
+        self.lock = threading.Lock()
+        self.live = set()
+        self.stopping = False
+
+    def run(self, cmd, env=None, cwd=None, timeout=None, alone=False, cancelled=None, prefix=None):
+        """Runs cmd; returns (status, output, seconds), status None on a timeout."""
+        # The prefix is taken before a job, so that a suite waiting to run
+        # alone holds no job while the prefix's other tests end.
+        if prefix:
+            prefix.enter(alone)
+        try:
+            with self.slots:
+                return self._run(cmd, env, cwd, timeout, cancelled)
+        finally:
+            if prefix:
+                prefix.leave(alone)
 
     def _run(self, cmd, env, cwd, timeout, cancelled):
         if self.stopping or (cancelled and cancelled.is_set()):
@@ -135,14 +147,19 @@ class Runner:
 
 
 class Slot:
-    """A scratch copy of the sources and a build of its two DLLs."""
+    """A scratch copy of the sources, a build of its two DLLs, and a Wine
+    prefix of its own. One wineserver serves every process of its prefix, one
+    request at a time: shared by all the slots' tests, it alone would set the
+    pace of the run."""
 
     def __init__(self, root, base, n, runner):
         self.root, self.runner = root, runner
         self.dir = os.path.join(base, f"slot-{n}")
         self.src = os.path.join(self.dir, "src")
         self.obj = os.path.join(self.dir, "obj")
+        self.wine = os.path.join(self.dir, "wine")
         self.folder = windows_path(self.obj)
+        self.users = Prefix()
 
     def prepare(self, toolchain_args):
         os.makedirs(self.src, exist_ok=True)
@@ -156,6 +173,17 @@ class Slot:
                         "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(self.src, "cmake/i686-w64-mingw32.cmake"),
                         "-DCMAKE_CXX_COMPILER_LAUNCHER=" + os.path.join(self.root, "tools/mutate/compile.sh")]
                        + toolchain_args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def start_wine(self, build):
+        copy_prefix(os.path.join(build, "wine"), self.wine)
+        env = dict(os.environ, WINEPREFIX=self.wine)
+        subprocess.run(["wineserver", "-p"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wine", "wineboot"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop_wine(self):
+        if os.path.isdir(self.wine):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=self.wine),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def build(self, jobs=1, trap=False):
         targets = ["bevelkit_trap", "bevelkit_probe_trap"] if trap else ["bevelkit", "bevelkit_probe"]
@@ -209,12 +237,21 @@ def verdict_of(u, status, out):
     return status
 
 
-def unit_order(units, path):
-    """The tests of the mutated file's own folder first: they catch most."""
+def unit_order(units, path, catchers):
+    """The tests that caught the most of the file's mutants so far first, then
+    those of the file's own folder, then those that caught the most mutants
+    of any file, the quickest first: a mutant's run ends at its first failing
+    test."""
     folder = path.split("/")[-2] if "/" in path else ""
     own = {"bevel": "bevel.", "small": "small.", "panels": "panels.", "text": "text.", "theme": "theme.",
            "plugin": "plugin.", "gdi": "small.", "platform": "theme."}.get(folder, "")
-    return sorted(units, key=lambda u: (not (own and u["name"].startswith(own)), -u.get("seconds", 0)))
+    caught = catchers.get(path, {})
+    overall = {}
+    for tests in catchers.values():
+        for name, n in tests.items():
+            overall[name] = overall.get(name, 0) + n
+    return sorted(units, key=lambda u: (-caught.get(u["name"], 0), not (own and u["name"].startswith(own)),
+                                        -overall.get(u["name"], 0), u.get("seconds", 0)))
 
 
 def read_equivalents(root):
@@ -292,23 +329,31 @@ def main():
     plain = [u for u in units if not u["name"].startswith(TRAP)]
     trapped = [u for u in units if u["name"].startswith(TRAP)]
     results = {}
+    flaky = {}  # test -> mutants it failed for once but passed for on a second run
     interrupted = False
+
+    catchers = {}  # file -> test -> mutants of the file it caught
 
     def unit_env(u, slot):
         env = dict(os.environ)
         env.update(u["env"])
+        env["WINEPREFIX"] = slot.wine
         env["BEVELKIT_PLUGIN_FOLDER"] = slot.folder + ("\\trap" if u["name"].startswith(TRAP) else "")
         return env
 
-    def run_units(slot, order, cancelled, timeouts):
-        """The first failing test's name, 'timeout:NAME', or None when all pass."""
+    def run_units(slot, order, cancelled, timeouts, width):
+        """The first failing test's name, 'timeout:NAME', or None when all pass.
+        At most width tests run at a time, taken in order: a mutant's run ends
+        at its first failing test, so those its order puts first must not wait
+        behind the rest of its tests or behind the other slots' tests."""
         verdict = [None]
         lock = threading.Lock()
+        pending = list(order)
 
         def one(u):
             try:
                 status, out, seconds = runner.run(u["command"], unit_env(u, slot), u["cwd"], timeouts.get(u["name"]),
-                                                  u["alone"], cancelled)
+                                                  u["alone"], cancelled, slot.users)
             except Stopped:
                 return
             status = verdict_of(u, status, out)
@@ -319,7 +364,15 @@ def main():
                     cancelled.set()
                 u["seconds"] = max(u.get("seconds", 0), seconds)
 
-        threads = [threading.Thread(target=one, args=(u,)) for u in order]
+        def taker():
+            while not cancelled.is_set():
+                with lock:
+                    if not pending:
+                        return
+                    u = pending.pop(0)
+                one(u)
+
+        threads = [threading.Thread(target=taker) for _ in range(min(width, len(order)))]
         for t in threads:
             t.start()
         for t in threads:
@@ -331,6 +384,11 @@ def main():
               f"at most, {a.jobs} jobs; preparing {len(slots)} scratch builds under build/mutate", flush=True)
         for s in slots:
             s.prepare(toolchain_args)
+        starters = [threading.Thread(target=s.start_wine, args=(build,)) for s in slots]
+        for t in starters:
+            t.start()
+        for t in starters:
+            t.join()
         # The first builds share the jobs.
         builders = [threading.Thread(target=lambda s=s: s.build(max(1, a.jobs // len(slots)))) for s in slots]
         for b in builders:
@@ -346,12 +404,13 @@ def main():
         status, out, _ = slots[0].build(a.jobs, trap=True)
         if status != 0:
             raise SystemExit("mutate: the scratch trap build fails without a fault:\n" + out)
-        verdict = run_units(slots[0], unit_order(units, ""), threading.Event(), {})
+        verdict = run_units(slots[0], unit_order(units, "", catchers), threading.Event(), {}, a.jobs)
         if verdict[0] is not None:
             raise SystemExit(f"mutate: {verdict[0]} fails without a fault; fix the tests first:\n{verdict[1][-3000:]}")
         timeouts = {u["name"]: 3 * u.get("seconds", 10) + 15 for u in units}
         print(f"mutate: the tests pass without a fault ({time.monotonic() - tb:.0f} s); planting", flush=True)
 
+        width = max(2, 2 * a.jobs // len(slots))
         todo = [m for m in chosen if m.ident not in equivalents]
         total = len(todo)
         for m in chosen:
@@ -360,45 +419,75 @@ def main():
         queue_lock = threading.Lock()
         done = [0]
 
+        by_name = {u["name"]: u for u in units}
+
+        def verdict_once(slot, m):
+            v = run_units(slot, unit_order(plain, m.path, catchers), threading.Event(), timeouts, width)
+            if v[0] is None and trapped:
+                # What the plain build cannot show (a read past a table, say) the
+                # trap build may: the mutant's own, against the trap build's tests.
+                status, _, _ = slot.build(trap=True)
+                if status == 0 and not runner.stopping:
+                    v = run_units(slot, trapped, threading.Event(), timeouts, width)
+            return v
+
+        def judge(slot, m):
+            """The verdict, once the failing test has failed again on its own:
+            a test that fails for a reason of its own (the load of the run, say)
+            must not count a mutant caught. Such a test is named in the report,
+            and the mutant is tried again from the start, once; a verdict that
+            still does not hold counts as survived."""
+            for _ in range(2):
+                v = verdict_once(slot, m)
+                if v[0] is None or runner.stopping:
+                    return v
+                name = v[0][8:] if v[0].startswith("timeout:") else v[0]
+                again = run_units(slot, [by_name[name]], threading.Event(), timeouts, 1)
+                if again[0] is not None or runner.stopping:
+                    return v
+                with queue_lock:
+                    flaky.setdefault(name, []).append(m.ident)
+            return [None]
+
         def worker(slot):
             while not runner.stopping:
                 with queue_lock:
                     if not todo:
                         return
                     m = todo.pop(0)
+                took = ""
                 try:
                     slot.plant(m)
-                    status, out, _ = slot.build()
+                    # Its two DLLs build side by side.
+                    status, out, build_s = slot.build(2)
                     if runner.stopping:
                         return
                     if status != 0:
                         results[m.ident] = ("not compiled", out[-1500:])
                     else:
-                        v = run_units(slot, unit_order(plain, m.path), threading.Event(), timeouts)
-                        if v[0] is None and trapped:
-                            # What the plain build cannot show (a read past a table, say) the
-                            # trap build may: the mutant's own, against the trap build's tests.
-                            status, out, _ = slot.build(trap=True)
-                            if runner.stopping:
-                                return
-                            if status == 0:
-                                v = run_units(slot, trapped, threading.Event(), timeouts)
+                        tt = time.monotonic()
+                        v = judge(slot, m)
                         if runner.stopping:
                             return
+                        took = f" ({build_s:.0f} s build, {time.monotonic() - tt:.0f} s tests)"
                         if v[0] is None:
                             results[m.ident] = ("survived", "")
                         elif v[0].startswith("timeout:"):
                             results[m.ident] = ("timed out", v[0][8:])
                         else:
                             results[m.ident] = ("caught", v[0])
+                            with queue_lock:
+                                per_file = catchers.setdefault(m.path, {})
+                                per_file[v[0]] = per_file.get(v[0], 0) + 1
                 except Stopped:
                     return
                 finally:
                     slot.restore(m.path)
                 with queue_lock:
                     done[0] += 1
-                    state = results.get(m.ident, ("stopped",))[0]
-                    print(f"  [{done[0]}/{total}] {state:9} {m.ident}", flush=True)
+                    state, by = results.get(m.ident, ("stopped", ""))
+                    by = f" by {by}" if state in ("caught", "timed out") else ""
+                    print(f"  [{done[0]}/{total}] {state:9} {m.ident}{by}{took}", flush=True)
             return
 
         workers = [threading.Thread(target=worker, args=(s,)) for s in slots]
@@ -414,12 +503,13 @@ def main():
     finally:
         runner.stop()
         for s in slots:
+            s.stop_wine()
             if os.path.isdir(s.src):
                 for rel in {m.path for m in chosen}:
                     if os.path.exists(os.path.join(s.src, rel)):
                         s.restore(rel)
 
-    report = make_report(root, chosen, results, stale, time.monotonic() - t0, a)
+    report = make_report(root, chosen, results, stale, flaky, time.monotonic() - t0, a)
     os.makedirs(base, exist_ok=True)
     with open(os.path.join(base, "report.txt"), "w") as f:
         f.write(report)
@@ -430,7 +520,7 @@ def main():
     return 1 if survivors or stale else 0
 
 
-def make_report(root, chosen, results, stale, seconds, a):
+def make_report(root, chosen, results, stale, flaky, seconds, a):
     by = {m.ident: m for m in chosen}
     counts = {}
     for state, _ in results.values():
@@ -448,6 +538,9 @@ def make_report(root, chosen, results, stale, seconds, a):
             lines += [f"NOT COMPILED {ident} (a fault of the tool):", detail.rstrip(), ""]
     for ident in stale:
         lines.append(f"STALE in {EQUIVALENTS}: {ident} names no mutant of the sources now")
+    for name, idents in sorted(flaky.items()):
+        lines.append(f"UNSTEADY TEST {name}: failed once and then passed against the same mutant: "
+                     + ", ".join(idents))
     per_op = {}
     for ident, (state, _) in results.items():
         op = by[ident].op

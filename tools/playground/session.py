@@ -113,30 +113,12 @@ def _same_root_device(source, prefix):
         os.symlink(os.readlink(theirs), mine)
 
 
-def private_prefix(build):
-    """A Wine prefix of the X11 driver that this process alone uses until it
-    ends: build/e2e-slots/N/wine-x11 for the first N whose lock
-    (build/e2e-slots/N.lock) no other process holds. A slot's prefix is made
-    once from build/wine-x11, and again when that one is made anew: the
-    read-only bulk of it (the DLLs of drive_c/windows/system32) as hard links,
-    the rest (the registry, which Wine rewrites) as copies."""
-    build = os.path.abspath(build)
-    source = os.path.join(build, "wine-x11")
-    ready = os.path.join(source, ".bevelkit-ready")
-    made = "%d\n" % os.stat(ready).st_mtime_ns
-    slots = os.path.join(build, "e2e-slots")
-    os.makedirs(slots, exist_ok=True)
-    number = 0
-    while True:
-        lock = open(os.path.join(slots, "%d.lock" % number), "w")
-        try:
-            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            break
-        except BlockingIOError:
-            lock.close()
-            number += 1
-    _held_locks.append(lock)  # held until the process ends
-    prefix = os.path.join(slots, str(number), "wine-x11")
+def copy_prefix(source, prefix):
+    """Makes prefix a copy of the prepared prefix source, once and again when
+    source is made anew: the read-only bulk of it (the DLLs of
+    drive_c/windows/system32) as hard links, the rest (the registry, which Wine
+    rewrites) as copies. Returns prefix."""
+    made = "%d\n" % os.stat(os.path.join(source, ".bevelkit-ready")).st_mtime_ns
     stamp = os.path.join(prefix, ".bevelkit-slot")
     try:
         with open(stamp) as f:
@@ -168,6 +150,27 @@ def private_prefix(build):
         f.write(made)
     os.rename(partial, prefix)
     return prefix
+
+
+def private_prefix(build):
+    """A Wine prefix of the X11 driver that this process alone uses until it
+    ends: build/e2e-slots/N/wine-x11 for the first N whose lock
+    (build/e2e-slots/N.lock) no other process holds, a copy of build/wine-x11
+    (copy_prefix)."""
+    build = os.path.abspath(build)
+    slots = os.path.join(build, "e2e-slots")
+    os.makedirs(slots, exist_ok=True)
+    number = 0
+    while True:
+        lock = open(os.path.join(slots, "%d.lock" % number), "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            break
+        except BlockingIOError:
+            lock.close()
+            number += 1
+    _held_locks.append(lock)  # held until the process ends
+    return copy_prefix(os.path.join(build, "wine-x11"), os.path.join(slots, str(number), "wine-x11"))
 
 
 _held_locks = []
