@@ -46,6 +46,11 @@ int clampTo(void* dc, void* pen, void* text, int v) {
 }
 
 const char* nameOf(int k) { return k ? "one" : nullptr; }
+
+struct Handle {
+  int* value;
+  operator int *() const { return value; }
+};
 """
 
 
@@ -100,6 +105,8 @@ def main():
                               f"{errors[0] if errors else ''}")
         names = [m.ident for m in found]
         check(len(names) == len(set(names)), "every mutant has a name of its own")
+        check(any(m.function.startswith("operator") for m in found), "a conversion operator's return is found")
+        check(all(" " not in n for n in names), "a mutant's name is one word: " + " | ".join(n for n in names if " " in n))
     for f in failures:
         print("FAIL:", f)
     print(f"finder_test: {len(failures)} failures" if failures else "finder_test: passed")

@@ -346,4 +346,7 @@ def name_ids(mutants):
         digest = hashlib.sha1(f"{m.original}\0{m.replacement}".encode()).hexdigest()[:8]
         key = (m.path, m.function, m.op, digest)
         counts[key] = counts.get(key, 0) + 1
-        m.ident = f"{m.path}:{m.function or '-'}:{m.op}:{digest}:{counts[key]}"
+        # No spaces: a name is one word in equivalent.txt and on the command line
+        # ("operator HBRUSH__ *" is written "operatorHBRUSH__*").
+        function = (m.function or "-").replace(" ", "")
+        m.ident = f"{m.path}:{function}:{m.op}:{digest}:{counts[key]}"
