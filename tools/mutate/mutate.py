@@ -5,9 +5,10 @@ out or equivalent (tools/mutate/equivalent.txt), with the diff of every
 survivor, and the score closes the report.
 
 Layout under build/mutate/: slot-N/src (a copy of the worktree, where a
-mutant is written and taken out again) and slot-N/obj (its build: only the
-two DLLs are built there), one slot per job; report.txt, the last run's
-report. The checkout is only read.
+mutant is written and taken out again), slot-N/obj (its build: only the two
+DLLs are built there) and slot-N/wine (a Wine prefix with a wineserver of
+its own), one slot per job; report.txt, the last run's report. The checkout
+is only read.
 """
 
 import argparse
