@@ -1,5 +1,6 @@
 // The panels with bounds that hold few pixels or none (a window resized to
-// nothing, a sloppy host's inverted bounds): they draw nothing outside them.
+// nothing, a sloppy host's inverted bounds): they draw nothing outside them,
+// and with no pixel they make no Windows call at all.
 // Drawn off-screen, where the device context does not cut the drawing off at
 // the control's size.
 #include "tests/support/fixture.h"
@@ -40,8 +41,11 @@ TEST_P(PanelBounds, NothingIsDrawnOutsideThem) {
       host.setHandle(c, "Image", host.picture(60, 50, RGB(200, 30, 30)));
   }
   standin::Offscreen& off = host.offscreen(300, 200);
+  trace().clearTrace();
   host.paintOffscreen(c, off);
   EXPECT_EQ(::untouchedOutside(off, {c.windowsRect()}, kBackground), "");
+  // Bounds without a pixel are left before any pen, brush or drawing call.
+  if (b.width <= 0 || b.height <= 0) EXPECT_THAT(trace().sequence(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, PanelBounds,

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         WellCase{"centred_16", 0, 0, 32, 32, 16, 16, 8, 8, true, false, {}},
         WellCase{"width_15_truncates", 0, 0, 32, 32, 15, 13, 8, 9, true, false, {}},
         WellCase{"disabled_looks_the_same", 0, 0, 32, 32, 16, 16, 8, 8, false, false, {}},
+        WellCase{"one_pixel_tall", 0, 0, 32, 32, 20, 1, 6, 15, true, false, {}},
+        WellCase{"one_pixel_wide", 0, 0, 32, 32, 1, 20, 15, 6, true, false, {}},
         // Interior (42, 32, 88, 68): 46 wide, 36 tall.
         WellCase{"exact_fit", 40, 30, 50, 40, 46, 36, 42, 32, true, false, {}},
         WellCase{"wider_pinned_left_and_cut", 40, 30, 50, 40, 70, 20, 42, 40, true, false, {}},
@@ -117,16 +119,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WellCase>& i) { return std::string(i.param.name); });
 
 // A well four pixels wide or tall has no interior (the border and the
-// frame take it all): it fills nothing and shows no picture.
+// frame take it all): it fills nothing and shows no picture. At two pixels
+// the border takes it all, and no frame is drawn either.
 TEST_F(ImageWellTest, AWellWithoutInteriorShowsNoPicture) {
-  for (auto [width, height] : {std::pair<int, int>{4, 32}, {32, 4}}) {
-    Control& well = place("ImageWell", 40, 30, width, height);
+  struct Size {
+    int width, height;
+    size_t frames;
+  };
+  for (Size s : {Size{4, 32, 1}, Size{32, 4, 1}, Size{2, 32, 0}, Size{32, 2, 0}}) {
+    Control& well = place("ImageWell", 40, 30, s.width, s.height);
     host.setHandle(well, "Image", pattern(16, 16));
     host.clearLog();
     trace().clearTrace();
     host.paint(well);
-    EXPECT_TRUE(pictureDraws().empty()) << width << " x " << height;
-    EXPECT_EQ(trace().count("FillRect"), 0u) << width << " x " << height;
+    EXPECT_TRUE(pictureDraws().empty()) << s.width << " x " << s.height;
+    EXPECT_EQ(trace().count("FrameRect"), s.frames) << s.width << " x " << s.height;
+    EXPECT_EQ(trace().count("FillRect"), 0u) << s.width << " x " << s.height;
     host.destroy(well);
   }
 }

@@ -83,6 +83,25 @@ INSTANTIATE_TEST_SUITE_P(States, PlacardLooks,
                                            LookCase{"disabled_with_value", false, true, disabled, 2}),
                          [](const ::testing::TestParamInfo<LookCase>& i) { return std::string(i.param.name); });
 
+// Small bounds on the window: under three pixels across the frame is all
+// there is, and with two pixels inside the frame the edge lines keep to the
+// inner rectangle, each stopping short of its corner.
+class PlacardSmall : public PlacardTest, public ::testing::WithParamInterface<BoundsSize> {};
+
+TEST_P(PlacardSmall, DrawsTheFrameAndWhatFitsInside) {
+  const BoundsSize& b = GetParam();
+  Control& p = place("Placard", 12, 8, b.width, b.height);
+  host.paint(p);
+  EXPECT_EQ(differenceFrom(p, raised()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlacardSmall,
+                         ::testing::Values(BoundsSize{"one_pixel", 1, 1}, BoundsSize{"two_by_two", 2, 2},
+                                           BoundsSize{"two_wide", 2, 40}, BoundsSize{"two_high", 40, 2},
+                                           BoundsSize{"four_by_four", 4, 4}, BoundsSize{"four_wide", 4, 40},
+                                           BoundsSize{"four_high", 40, 4}),
+                         [](const ::testing::TestParamInfo<BoundsSize>& i) { return std::string(i.param.name); });
+
 TEST_F(PlacardTest, AtTheOriginTheEdgeLinesStopShortOfTheCorners) {
   Control& p = place("Placard", 0, 0, 64, 64);
   host.paint(p);
