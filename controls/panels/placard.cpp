@@ -78,12 +78,15 @@ void placardPaint(ControlInstance instance, GraphicsContext g) {
     return;
   }
   // The light line stops short of the bottom-left and top-right corners of the
-  // inner rectangle, which keep the face colour.
+  // inner rectangle, which keep the face colour. An inner rectangle one pixel
+  // high has no room between those corners: both lines start on its one row,
+  // not on the frame above or below it.
+  const int lightFrom = inner.bottom - 2 < inner.top ? inner.top : inner.bottom - 2;
+  const int darkFrom = inner.top + 1 > inner.bottom - 1 ? inner.bottom - 1 : inner.top + 1;
   SelectedObject pen(dc, lightPen);
-  openPath(dc, {{inner.left, inner.bottom - 2}, {inner.left, inner.top}, {inner.right - 1, inner.top}});
+  openPath(dc, {{inner.left, lightFrom}, {inner.left, inner.top}, {inner.right - 1, inner.top}});
   pen.select(dark);
-  openPath(dc,
-           {{inner.right - 1, inner.top + 1}, {inner.right - 1, inner.bottom - 1}, {inner.left, inner.bottom - 1}});
+  openPath(dc, {{inner.right - 1, darkFrom}, {inner.right - 1, inner.bottom - 1}, {inner.left, inner.bottom - 1}});
 }
 
 // Value setter: the host reads the field directly; every assignment redraws,

@@ -85,19 +85,31 @@ INSTANTIATE_TEST_SUITE_P(States, PlacardLooks,
 
 // Small bounds on the window: under three pixels across the frame is all
 // there is, and with two pixels inside the frame the edge lines keep to the
-// inner rectangle, each stopping short of its corner.
+// inner rectangle, each stopping short of its corner. With one pixel inside,
+// the lines lie on each other, and neither reaches the frame.
 class PlacardSmall : public PlacardTest, public ::testing::WithParamInterface<BoundsSize> {};
 
 TEST_P(PlacardSmall, DrawsTheFrameAndWhatFitsInside) {
   const BoundsSize& b = GetParam();
   Control& p = place("Placard", 12, 8, b.width, b.height);
   host.paint(p);
-  EXPECT_EQ(differenceFrom(p, raised()), "");
+  const RECT r = p.windowsRect();
+  std::string frame;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const bool onFrame = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
+      if (onFrame && pixel(x, y) != raised().frame && frame.empty())
+        frame = "the frame at (" + std::to_string(x - r.left) + ", " + std::to_string(y - r.top) + ") is not black";
+    }
+  EXPECT_EQ(frame, "");
+  if (b.width != 3 && b.height != 3) EXPECT_EQ(differenceFrom(p, raised()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlacardSmall,
                          ::testing::Values(BoundsSize{"one_pixel", 1, 1}, BoundsSize{"two_by_two", 2, 2},
                                            BoundsSize{"two_wide", 2, 40}, BoundsSize{"two_high", 40, 2},
+                                           BoundsSize{"three_by_three", 3, 3}, BoundsSize{"three_wide", 3, 40},
+                                           BoundsSize{"three_high", 40, 3}, BoundsSize{"three_high_short", 6, 3},
                                            BoundsSize{"four_by_four", 4, 4}, BoundsSize{"four_wide", 4, 40},
                                            BoundsSize{"four_high", 40, 4}),
                          [](const ::testing::TestParamInfo<BoundsSize>& i) { return std::string(i.param.name); });

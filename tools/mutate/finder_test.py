@@ -47,6 +47,12 @@ int clampTo(void* dc, void* pen, void* text, int v) {
 
 const char* nameOf(int k) { return k ? "one" : nullptr; }
 
+struct Out {
+  int* at;
+  uint32_t count;
+};
+Out start(int* p) { return Out{p, 0}; }
+
 struct Handle {
   int* value;
   operator int *() const { return value; }

@@ -194,7 +194,10 @@ class Finder:
                 t = tokens[0]
                 s, e = t.extent.start.offset, t.extent.end.offset
                 self.add("constant", fn, s, e, "(" + t.spelling + " + 1)", t.location.line)
-                self.add("constant", fn, s, e, "(" + t.spelling + " - 1)", t.location.line)
+                # 0 - 1 in a braced initialiser of an unsigned member is a narrowing
+                # that does not compile.
+                if not (literal_value(t.spelling) == 0 and braced_unsigned(stack)):
+                    self.add("constant", fn, s, e, "(" + t.spelling + " - 1)", t.location.line)
         elif k == K.RETURN_STMT:
             self.return_value(c, fn)
         elif k == K.CALL_EXPR and callee_name(c) in CLAMPS:
@@ -304,12 +307,30 @@ class Finder:
             self.add("return", fn, s, end, "nullptr", e.location.line)
 
 
-def find_mutants(root, files=None):
+UNSIGNED = (ci.TypeKind.UINT, ci.TypeKind.ULONG, ci.TypeKind.ULONGLONG, ci.TypeKind.USHORT, ci.TypeKind.UCHAR,
+            ci.TypeKind.CHAR_U, ci.TypeKind.BOOL)
+
+
+def braced_unsigned(stack):
+    """Whether a literal, whose ancestors are stack, initialises an unsigned
+    element of a braced list (through an implicit conversion or directly)."""
+    for i in range(len(stack) - 1, max(-1, len(stack) - 3), -1):
+        if stack[i].kind == K.INIT_LIST_EXPR:
+            target = stack[i + 1].type if i + 1 < len(stack) else None
+            return target is None or target.get_canonical().kind in UNSIGNED
+    return False
+
+
+def find_mutants(root, files=None, sources=None):
+    """The mutants of the product files (or of files); sources, when given, is
+    filled with each file's text as it was parsed, which the mutants apply to."""
     index = ci.Index.create()
     args = parse_args(root)
     parsed = []
     for path in files or product_files(root):
         data = open(os.path.join(root, path), "rb").read()
+        if sources is not None:
+            sources[path] = data
         tu = index.parse(os.path.join(root, path), args=args)
         errors = [d for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
         if errors:

@@ -17,7 +17,6 @@ import json
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -153,8 +152,11 @@ class Slot:
     request at a time: shared by all the slots' tests, it alone would set the
     pace of the run."""
 
-    def __init__(self, root, base, n, runner):
-        self.root, self.runner = root, runner
+    def __init__(self, root, base, n, runner, originals):
+        # originals: the product files as the mutants were found in them. A
+        # mutant is planted in them and they are put back, whatever the
+        # checkout holds by then, so that editing it during a run changes nothing.
+        self.root, self.runner, self.originals = root, runner, originals
         self.dir = os.path.join(base, f"slot-{n}")
         self.src = os.path.join(self.dir, "src")
         self.obj = os.path.join(self.dir, "obj")
@@ -170,6 +172,8 @@ class Slot:
         # put back, is built again.
         subprocess.run(["rsync", "-rlpD", "--checksum", "--delete", "--exclude=/build", "--exclude=/.git",
                         self.root + "/", self.src + "/"], check=True)
+        for path in self.originals:
+            self.restore(path)
         subprocess.run(["cmake", "-S", self.src, "-B", self.obj, "-G", "Unix Makefiles",
                         "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(self.src, "cmake/i686-w64-mingw32.cmake"),
                         "-DCMAKE_CXX_COMPILER_LAUNCHER=" + os.path.join(self.root, "tools/mutate/compile.sh")]
@@ -192,15 +196,13 @@ class Slot:
                                + ["--", "--no-print-directory"])
 
     def plant(self, m):
-        path = os.path.join(self.src, m.path)
-        original = open(os.path.join(self.root, m.path), "rb").read()
-        with open(path, "wb") as f:
-            f.write(m.apply(original))
+        with open(os.path.join(self.src, m.path), "wb") as f:
+            f.write(m.apply(self.originals[m.path]))
 
     def restore(self, path):
-        shutil.copy2(os.path.join(self.root, path), os.path.join(self.src, path))
-        # A later build must see the file as changed again.
-        os.utime(os.path.join(self.src, path))
+        # Written anew, so that a later build sees the file as changed again.
+        with open(os.path.join(self.src, path), "wb") as f:
+            f.write(self.originals[path])
 
 
 def test_units(build, e2e):
@@ -271,8 +273,8 @@ def read_equivalents(root):
     return listed
 
 
-def diff_of(root, m):
-    original = open(os.path.join(root, m.path), "rb").read()
+def diff_of(originals, m):
+    original = originals[m.path]
     a = original.decode(errors="replace").splitlines(keepends=True)
     b = m.apply(original).decode(errors="replace").splitlines(keepends=True)
     import difflib
@@ -300,7 +302,8 @@ def main():
     base = os.path.join(build, "mutate")
     t0 = time.monotonic()
 
-    everything = found.find_mutants(root)
+    originals = {}
+    everything = found.find_mutants(root, sources=originals)
     chosen = [m for m in everything if (not a.files or any(fnmatch.fnmatch(m.path, g) for g in a.files))
               and (not a.ops or m.op in a.ops) and (not a.ids or m.ident in a.ids)]
     equivalents = read_equivalents(root)
@@ -324,7 +327,7 @@ def main():
     signal.signal(signal.SIGINT, interrupt)
     signal.signal(signal.SIGTERM, interrupt)
     runner = Runner(max(1, a.jobs))
-    slots = [Slot(root, base, n, runner) for n in range(max(1, min(a.jobs, len(chosen) or 1)))]
+    slots = [Slot(root, base, n, runner, originals) for n in range(max(1, min(a.jobs, len(chosen) or 1)))]
     toolchain_args = ["-DBENCHMARK_SOURCE_DIR=" + os.path.join(build, "third_party/benchmark")]
     units = test_units(build, a.e2e)
     plain = [u for u in units if not u["name"].startswith(TRAP)]
@@ -510,7 +513,7 @@ def main():
                     if os.path.exists(os.path.join(s.src, rel)):
                         s.restore(rel)
 
-    report = make_report(root, chosen, results, stale, flaky, time.monotonic() - t0, a)
+    report = make_report(originals, chosen, results, stale, flaky, time.monotonic() - t0, a)
     os.makedirs(base, exist_ok=True)
     with open(os.path.join(base, "report.txt"), "w") as f:
         f.write(report)
@@ -521,7 +524,7 @@ def main():
     return 1 if survivors or stale else 0
 
 
-def make_report(root, chosen, results, stale, flaky, seconds, a):
+def make_report(originals, chosen, results, stale, flaky, seconds, a):
     by = {m.ident: m for m in chosen}
     counts = {}
     for state, _ in results.values():
@@ -533,7 +536,7 @@ def make_report(root, chosen, results, stale, flaky, seconds, a):
     for ident, (state, _) in sorted(results.items()):
         if state == "survived":
             m = by[ident]
-            lines += [f"SURVIVED {ident}  ({found.OPERATORS[m.op]}, line {m.line})", diff_of(root, m).rstrip(), ""]
+            lines += [f"SURVIVED {ident}  ({found.OPERATORS[m.op]}, line {m.line})", diff_of(originals, m).rstrip(), ""]
     for ident, (state, detail) in sorted(results.items()):
         if state == "not compiled":
             lines += [f"NOT COMPILED {ident} (a fault of the tool):", detail.rstrip(), ""]
