@@ -165,22 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassicCase{"short_control_starts_at_the_top", 8, 0, false, true, false, shortClosedRight}),
     [](const ::testing::TestParamInfo<ClassicCase>& i) { return std::string(i.param.name); });
 
-// The open triangle stands at the top of a short control and moves down by
-// a row for every two rows of height past 8, so that it stays centred.
-TEST_F(TriangleTest, OpenTriangleMovesDownOneRowPerTwoRowsOfHeight) {
+// The triangle stands at the top of a short control and moves down by a row
+// for every two rows of height past its own, so that it stays centred: open
+// past 8 rows, closed past 10.
+TEST_F(TriangleTest, TriangleMovesDownOneRowPerTwoRowsOfHeight) {
   trace().themeOff = true;
-  int left = L;
-  auto glyph = [&](int height, int top) {
-    Control& t = place("DisclosureTriangle", left, T, 18, height);
-    t.setField<uint8_t>(Value, 1);
-    host.paint(t);
-    const RECT r = {left, T + top, left + 18, T + top + 11};
-    left += 20;  // each on a background of its own
-    return picture(host.mainWindow(), r, classicLegend(kBackground));
+  struct Shape {
+    bool open;
+    int top;  // each shape on a band of the window of its own
+    std::vector<std::pair<int, int>> rowsDownByHeight;
   };
-  const std::string atTheTop = glyph(8, 0);
-  for (auto [height, rowsDown] : {std::pair<int, int>{9, 0}, {10, 1}, {11, 1}, {12, 2}, {14, 3}})
-    EXPECT_EQ(glyph(height, rowsDown), atTheTop) << "height " << height;
+  const Shape shapes[] = {
+      {true, T, {{8, 0}, {9, 0}, {10, 1}, {11, 1}, {12, 2}, {14, 3}}},
+      {false, T + 60, {{8, 0}, {10, 0}, {11, 0}, {12, 1}, {13, 1}, {14, 2}, {18, 4}}},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.open ? "open" : "closed");
+    int left = L;
+    auto glyph = [&](int height, int rowsDown) {
+      Control& t = place("DisclosureTriangle", left, s.top, 18, height);
+      t.setField<uint8_t>(Value, s.open);
+      host.paint(t);
+      const RECT r = {left, s.top + rowsDown, left + 18, s.top + rowsDown + 11};
+      left += 20;  // each on a background of its own
+      return picture(host.mainWindow(), r, classicLegend(kBackground));
+    };
+    const std::string atTheTop = glyph(s.rowsDownByHeight[0].first, 0);
+    for (auto [height, rowsDown] : s.rowsDownByHeight)
+      EXPECT_EQ(glyph(height, rowsDown), atTheTop) << "height " << height;
+  }
 }
 
 TEST_F(TriangleTest, ClassicOutlineIsTheContextsPenAndEveryObjectIsGivenBack) {

@@ -741,6 +741,36 @@ INSTANTIATE_TEST_SUITE_P(
                               nullptr}),
     [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
+// A key's flash during a mouse press ends the press: the next drag undoes the
+// flash's pressed drawing once, and after that the half under the mouse is
+// neither drawn pressed nor repeated.
+TEST_F(ArrowsTest, AKeyDuringAPressEndsThePress) {
+  trace().themeOff = true;
+  Control& a = focusedArrows();
+  host.paint(a);
+  const std::vector<COLORREF> atRestFocused = snapshot(host.mainWindow());
+  trace().ticks = 1000000;
+  ASSERT_TRUE(host.mouseDown(a, upperX, upperY));
+  host.mouseDrag(a, lowerX, lowerY);  // off the pressed half: drawn at rest
+  EXPECT_TRUE(host.keyDown(a, kDownArrowKey));
+  struct Step {
+    DWORD ticks;
+    int x, y;
+    size_t drawings;
+  };
+  const Step steps[] = {{1000100, upperX, upperY, 1}, {1000500, upperX, upperY, 0}, {1000600, lowerX, lowerY, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.ticks));
+    trace().clearTrace();
+    trace().ticks = s.ticks;
+    host.mouseDrag(a, s.x, s.y);
+    EXPECT_EQ(trace().count("FrameRect"), s.drawings);
+    EXPECT_EQ(firstDifference(host.mainWindow(), atRestFocused), "");
+  }
+  host.mouseUp(a, upperX, upperY);
+  EXPECT_EQ(host.eventNames(), (std::vector<std::string>{"Up", "Down"}));
+}
+
 TEST_F(ArrowsTest, FocusEventsOnlyWithAcceptFocus) {
   Control& little = arrows("LittleArrows", 13, 23, true, 60, 20);
   Control& updown = arrows();
