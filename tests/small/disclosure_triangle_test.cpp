@@ -210,11 +210,13 @@ TEST_F(TriangleTest, ClassicOutlineIsTheContextsPenAndEveryObjectIsGivenBack) {
 }
 
 // The focus rectangle of a redraw: classic on the bounds, only when enabled
-// and not pressed; themed one pixel inside, whatever the state.
+// and not pressed; themed one pixel inside, whatever the state. High contrast
+// draws classic, also while a style is offered.
 struct FocusCase {
   const char* name;
   bool themed, enabled, pressed;
   int inset;  // -1: no focus rectangle
+  bool highContrast = false;
 };
 
 class TriangleFocusRect : public TriangleTest, public ::testing::WithParamInterface<FocusCase> {};
@@ -225,6 +227,7 @@ TEST_P(TriangleFocusRect, DrawnWhereTheLookAllowsIt) {
     offerExplorerBar();
   else
     trace().themeOff = true;
+  trace().forceHighContrast = trace().highContrast = c.highContrast;
   Control& t = triangle(24, 18, c.enabled);
   host.setBool(t, "AcceptFocus", true);
   host.focusGained(t);
@@ -246,7 +249,10 @@ INSTANTIATE_TEST_SUITE_P(States, TriangleFocusRect,
                                            FocusCase{"classic_disabled", false, false, false, -1},
                                            FocusCase{"themed", true, true, false, 1},
                                            FocusCase{"themed_pressed", true, true, true, 1},
-                                           FocusCase{"themed_disabled", true, false, false, 1}),
+                                           FocusCase{"themed_disabled", true, false, false, 1},
+                                           FocusCase{"high_contrast", true, true, false, 0, true},
+                                           FocusCase{"high_contrast_pressed", true, true, true, -1, true},
+                                           FocusCase{"high_contrast_disabled", false, false, false, -1, true}),
                          [](const ::testing::TestParamInfo<FocusCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriangleTest, ClassicFocusRectangleInvertsTheBoundsEdge) {
@@ -418,7 +424,8 @@ TEST_F(TriangleTest, PressOutsideIsRefusedAndADisabledTriangleSwallowsTheMouse) 
   t.on("Action");
   off.on("Action");
   trace().clearTrace();
-  EXPECT_FALSE(host.mouseDown(t, L + 18, T));
+  EXPECT_FALSE(host.mouseDown(t, L + 18, T));  // right and bottom are exclusive
+  EXPECT_FALSE(host.mouseDown(t, L, T + 18));
   EXPECT_FALSE(host.mouseDown(t, L, T - 1));
   EXPECT_TRUE(host.mouseDown(off, 61, T + 1));
   host.mouseDrag(off, 200, 200);

@@ -69,8 +69,12 @@ TEST_P(StepperBounds, NothingIsDrawnOutsideThemButTheGlyph) {
     glyph = look.themed ? RECT{} : RECT{L, T + o, L + 11, T + o + 11};
   }
   standin::Offscreen& off = host.offscreen(300, 200);
+  trace().clearTrace();
   host.paintOffscreen(c, off);
   EXPECT_EQ(::untouchedOutside(off, {c.windowsRect(), glyph}, kBackground), "");
+  // Bounds without a pixel leave no room for a focus rectangle in any look, so
+  // none is asked for, not even one that would draw nothing.
+  if (b.width <= 0 || b.height <= 0) EXPECT_EQ(trace().count("DrawFocusRect"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

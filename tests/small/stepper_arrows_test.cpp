@@ -482,6 +482,28 @@ TEST_F(ArrowsTest, HotTrackingInvalidatesOnEveryMoveAndClearsOnExit) {
   EXPECT_EQ(logged(), std::vector<std::string>(6, "invalidate"));
 }
 
+// In high contrast the glyph is drawn classic while a style is active, and
+// the half the style's hot tracking follows shows its arrow in the
+// hot-tracking colour; the other keeps the button text colour.
+TEST_F(ArrowsTest, InHighContrastTheHotHalfsArrowTakesTheHotTrackingColour) {
+  trace().forceHighContrast = trace().highContrast = true;
+  const COLORREF hot = sysColor(COLOR_HOTLIGHT), text = sysColor(COLOR_BTNTEXT);
+  ASSERT_NE(hot, text);
+  Control& a = arrows("LittleArrows", 13, 23);
+  struct Step {
+    int moveY;  // 0: no move
+    COLORREF upper, lower;
+  };
+  const Step steps[] = {{0, text, text}, {upperY, hot, text}, {lowerY, text, hot}, {T + 30, text, text}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.moveY);
+    if (s.moveY) host.mouseMove(a, upperX, s.moveY);
+    host.paint(a);
+    EXPECT_EQ(pixel(L + 6, T + 6), s.upper) << "the upper arrow";
+    EXPECT_EQ(pixel(L + 6, T + 16), s.lower) << "the lower arrow";
+  }
+}
+
 // --- pressing --------------------------------------------------------------------------
 
 struct PressCase {
@@ -740,6 +762,25 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"LittleArrows_never_has_the_focus", "LittleArrows", false, kUpArrowKey, false,
                               nullptr}),
     [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+
+// The user's code may close the control from the key's event: the key was
+// still taken, and nothing more is drawn for the control that is gone.
+TEST_F(ArrowsTest, AKeyWhoseEventClosesTheControlIsStillTaken) {
+  trace().themeOff = true;
+  for (auto [key, event] : {std::pair<int, const char*>{kUpArrowKey, "Up"}, {kDownArrowKey, "Down"}}) {
+    SCOPED_TRACE(event);
+    Control& a = focusedArrows();
+    a.on(event, [this](Control& c, const std::vector<int32_t>&) {
+      host.destroy(c);
+      return 0u;
+    });
+    trace().clearTrace();
+    EXPECT_TRUE(host.keyDown(a, key));
+    EXPECT_TRUE(a.destroyed);
+    EXPECT_EQ(trace().count("FrameRect") + trace().count("Sleep"), 0u);
+    EXPECT_EQ(host.eventNames(&a), std::vector<std::string>{event});
+  }
+}
 
 // A key's flash during a mouse press ends the press: the next drag undoes the
 // flash's pressed drawing once, and after that the half under the mouse is
