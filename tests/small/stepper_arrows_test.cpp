@@ -560,6 +560,8 @@ TEST_F(ArrowsTest, DragMovesThePressedLookAndTheReleaseFiresNothing) {
       {upperX, T + 11, upperPressed, true},
       {-1, upperY, atRest, true},  // negative coordinates are outside while dragging
       {upperX, -1, atRest, false},
+      {0, 0, upperPressed, true},  // zero is not negative
+      {upperX, -1, atRest, true},
       {L - 5, T - 5, upperPressed, true},  // above and left of the control, but not negative
       {L + 13, upperY, atRest, true},
   };
