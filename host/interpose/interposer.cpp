@@ -387,6 +387,7 @@ BOOL WINAPI hook_SystemParametersInfoA(UINT action, UINT size, PVOID param, UINT
   BOOL r = real_SystemParametersInfoA()(action, size, param, winIni);
   if (action != SPI_GETHIGHCONTRAST || !current) return r;
   ++current->highContrastQuestions;
+  current->highContrastWinIni |= winIni;
   if (current->forceHighContrast && param) {
     auto* hc = static_cast<HIGHCONTRASTA*>(param);
     hc->dwFlags = HCF_AVAILABLE | (current->highContrast ? HCF_HIGHCONTRASTON : 0);
@@ -484,7 +485,7 @@ int WINAPI hook_WideCharToMultiByte(UINT cp, DWORD flags, LPCWCH s, int n, LPSTR
   return r;
 }
 UINT WINAPI hook_GetSystemDirectoryA(LPSTR buf, UINT n) {
-  UINT r = real_GetSystemDirectoryA()(buf, n);
+  UINT r = current && current->systemFolderUnknown ? 0 : real_GetSystemDirectoryA()(buf, n);
   record("GetSystemDirectoryA", {(long)n}, (long)r);
   return r;
 }

@@ -76,7 +76,8 @@ class Interposer {
   bool forceHighContrast = false;
   bool highContrast = false;
   long highContrastQuestions = 0;
-  bool menuChoiceSet = false;  // TrackPopupMenu returns `menuChoice` without showing a menu
+  UINT highContrastWinIni = 0;  // the questions' fWinIni flags, OR'd together
+  bool menuChoiceSet = false;   // TrackPopupMenu returns `menuChoice` without showing a menu
   UINT menuChoice = 0;
   // User code that runs while the menu is open, as a timer's would in the
   // menu's modal loop: called inside TrackPopupMenu, before it returns.
@@ -105,6 +106,7 @@ class Interposer {
 
   // Visual styles.
   bool themeLibraryMissing = false;           // LoadLibraryA of uxtheme fails
+  bool systemFolderUnknown = false;           // GetSystemDirectoryA fails: answers 0 and writes nothing
   std::set<std::string> missingThemeEntries;  // GetProcAddress answers null for these
   bool themeOff = false;                      // IsThemeActive answers 0
   std::vector<std::string> loadLibraryPaths;  // every path the plugin asked LoadLibraryA for

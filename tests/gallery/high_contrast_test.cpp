@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -36,6 +37,58 @@ TEST_P(HighContrastAlone, EveryCellAndStatePassesTheMeasure) {
 INSTANTIATE_TEST_SUITE_P(Schemes, HighContrastAlone,
                          ::testing::Values(&standin::highContrastBlack(), &standin::highContrastWhite()),
                          [](const auto& info) { return info.param->name; });
+
+// The busy ring's eight shades in high contrast, for a scheme's button text
+// and face: the first is the text itself, and their contrasts against the face
+// (by the sRGB formula) fall in even steps from the text's own down to 3.3:1;
+// where the two stand less than 3.3:1 apart, all eight are the text. Each
+// channel of a shade is a whole level rounded toward the text, which near the
+// dark end moves a contrast by up to 2.5%; the tolerance is 3%.
+struct StepCase {
+  const char* name;
+  COLORREF text, face;
+};
+
+const StepCase stepCases[] = {
+    {"WhiteOnBlack", RGB(255, 255, 255), RGB(0, 0, 0)},
+    {"BlackOnWhite", RGB(0, 0, 0), RGB(255, 255, 255)},
+    {"YellowOnNavy", RGB(255, 255, 0), RGB(0, 0, 128)},
+    {"CyanOnMaroon", RGB(0, 255, 255), RGB(128, 0, 0)},
+    {"GreenOnBlack", RGB(0, 255, 0), RGB(0, 0, 0)},
+    {"OrangeOnDeepBlue", RGB(255, 128, 0), RGB(0, 0, 64)},
+    {"PaleGreyOnCharcoal", RGB(240, 240, 240), RGB(32, 32, 32)},
+    {"DarkRedOnPaleCyan", RGB(160, 0, 0), RGB(224, 255, 255)},
+    {"GreyOnDarkerGrey", RGB(128, 128, 128), RGB(96, 96, 96)},
+    {"BlueOnTheGreyOfItsLight", RGB(0, 128, 192), RGB(121, 121, 121)},
+    {"PinkOnTheGreyOfItsLight", RGB(255, 128, 128), RGB(166, 166, 166)},
+};
+
+class BusySteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(BusySteps, FallEvenlyFromTheTextsContrastTo3Point3) {
+  const StepCase& c = GetParam();
+  standin::Host host(standin::Library::Probe);
+  auto stepsFrom = host.probe<void (*)(COLORREF, COLORREF, COLORREF*)>("stepsFrom");
+  ASSERT_NE(stepsFrom, nullptr);
+  COLORREF steps[9] = {};
+  steps[8] = 0xA5A5A5A5;
+  stepsFrom(c.text, c.face, steps);
+  EXPECT_EQ(steps[8], 0xA5A5A5A5u) << "nothing is written past the eight shades";
+  EXPECT_EQ(steps[0], c.text) << "the first shade is the text colour";
+  const double whole = standin::contrastRatio(c.text, c.face);
+  if (whole < 3.3)
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(steps[i], c.text) << "shade " << i << " of colours less than 3.3:1 apart";
+  const double weakest = std::min(whole, 3.3);
+  for (int i = 0; i < 8; ++i) {
+    const double expected = whole - (whole - weakest) * i / 7.0;
+    EXPECT_NEAR(standin::contrastRatio(steps[i], c.face), expected, 0.03 * expected)
+        << "shade " << i << " (" << (int)GetRValue(steps[i]) << ", " << (int)GetGValue(steps[i]) << ", "
+        << (int)GetBValue(steps[i]) << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, BusySteps, ::testing::ValuesIn(stepCases),
+                         [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
 // The measure is what finds the faults: the classic drawing in High Contrast
 // Black, Windows answering no, loses the controls' black frames and glyphs on
@@ -87,8 +140,8 @@ TEST(HighContrastCalls, EveryColourIsASystemColourAndNothingIsThemed) {
   }
 }
 
-// Every drawing asks Windows once whether high contrast is on: each class's
-// redraw, and the drawing a press or an idle step makes.
+// Every drawing asks Windows once whether high contrast is on, and only asks:
+// each class's redraw, and the drawing a press or an idle step makes.
 TEST(HighContrastCalls, EachDrawingAsksOnce) {
   standin::Host host;
   host.start();
@@ -110,6 +163,9 @@ TEST(HighContrastCalls, EachDrawingAsksOnce) {
       EXPECT_EQ(asked([&] { host.idle(c); }), 1) << cls << " idle step";
     }
   }
+  // A question only reads: it neither writes the user's profile nor tells
+  // every window that a setting changed.
+  EXPECT_EQ(host.calls().highContrastWinIni, 0u);
   EXPECT_THAT(host.shutdown(), ::testing::IsEmpty());
 }
 

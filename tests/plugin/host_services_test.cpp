@@ -400,3 +400,42 @@ TEST(HoldsWithoutALock, NotesThatAllFailLeaveNoGraphicsContextHeld) {
   }
   EXPECT_THAT(h.violations(), IsEmpty()) << "every press gives its own graphics context back";
 }
+
+// Without the string lock entry point and with every note of a hold failing,
+// the holds are noted in the reserve, then in its nodes given back, and the
+// one hold past the reserve costs one release and no more: after each, the
+// owned default caption's release still reaches the host, and every hold is
+// given up without a call.
+TEST(HoldsWithoutALock, TheReserveAndItsSparesNoteHoldsAndALostNoteWithholdsOneRelease) {
+  Host h(standin::Library::Probe);
+  h.without("QIXOLockString");
+  h.start();
+  auto lock = P<void (*)(HostString)>(h, "QIXOLockString");
+  auto unlock = P<void (*)(HostString)>(h, "QIXOUnlockString");
+  auto caption = P<HostString (*)()>(h, "PluginDefaultControlCaption");
+  auto ownedReachesTheHost = [&](const char* after) {
+    HostString o = caption();
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(h.locks(o), 1);
+    unlock(o);
+    EXPECT_EQ(h.locks(o), 0) << "the owned caption is held back after " << after;
+  };
+  h.calls().failAllocations = 1000;
+  h.calls().failOnlySize = 8;
+  HostString a = h.string("first");
+  lock(a);  // noted in the reserve's first node
+  ownedReachesTheHost("a hold noted in the reserve");
+  unlock(a);  // its node becomes the spare
+  HostString b = h.string("second");
+  lock(b);  // noted in the spare
+  ownedReachesTheHost("a hold noted in the spare");
+  unlock(b);
+  HostString c = h.string("third");
+  for (int i = 0; i < 33; ++i) lock(c);  // the spare, the other 31 reserve nodes, then one lost
+  for (int i = 0; i < 33; ++i) unlock(c);
+  ownedReachesTheHost("the releases of a lost hold");
+  EXPECT_GE(h.calls().failedAllocations, 35);
+  for (HostString s : {a, b, c}) EXPECT_EQ(h.locks(s), 0);
+  EXPECT_THAT(h.violations(), IsEmpty()) << "no release of a lock the host never gave";
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}

@@ -76,6 +76,18 @@ TEST_F(ThemeTest, LoadsTheLibraryFromTheSystemFolderOnly) {
   theme.release();
 }
 
+// Where Windows cannot name its system folder, no library is looked for
+// elsewhere: nothing is loaded and every wrapper falls back.
+TEST_F(ThemeTest, WithoutTheSystemFolderNothingIsLoaded) {
+  trace().systemFolderUnknown = true;
+  theme.load();
+  EXPECT_EQ(trace().count("GetSystemDirectoryA"), 1u);
+  EXPECT_THAT(trace().loadLibraryPaths, IsEmpty());
+  EXPECT_EQ(theme.active(), 0);
+  theme.release();
+  EXPECT_EQ(trace().count("FreeLibrary"), 0u);
+}
+
 TEST_F(ThemeTest, EveryLoadLooksUpAllTwentyEntryPointsInOrder) {
   theme.load();
   theme.load();
@@ -120,32 +132,48 @@ TEST_F(ThemeTest, WithoutTheLibraryEveryWrapperFallsBack) {
 }
 
 // A load that fails leaves no entry point behind, not even from an earlier
-// good load, whose library may be gone by now.
-TEST_F(ThemeTest, AFailedLoadEmptiesEverySlot) {
-  for (bool released : {true, false}) {
-    SCOPED_TRACE(released ? "after the release" : "while still loaded");
-    trace().themeLibraryMissing = false;
-    theme.load();
-    ASSERT_NE(theme.active(), 0);
-    if (released) theme.release();
-    trace().themeLibraryMissing = true;
-    theme.load();
-    standin::Offscreen& g = host.offscreen(20, 20);
-    trace().clearTrace();
-    EXPECT_EQ(theme.active(), 0);
-    EXPECT_EQ(theme.open(L"Spin"), nullptr);
-    EXPECT_EQ(theme.close((ThemeHandle)0x1234), 1);
-    EXPECT_EQ(theme.draw((ThemeHandle)0x1234, g.dc), 1);
-    EXPECT_EQ(theme.drawParent(g.dc), 1);
-    EXPECT_THAT(trace().sequence({"IsThemeActive", "OpenThemeData", "CloseThemeData", "DrawThemeBackground",
-                                  "DrawThemeParentBackground"}),
-                IsEmpty());
-    theme.release();
-    if (!released) theme.release();
+// good load, whose library may be gone by now; nor does the release of the
+// last good load.
+struct EmptySlotsCase {
+  const char* name;
+  const char* steps;  // L good load, F failed load, R release
+};
+
+class SlotsEmptied : public ThemeTest, public ::testing::WithParamInterface<EmptySlotsCase> {};
+
+TEST_P(SlotsEmptied, EveryWrapperFallsBackWithoutACall) {
+  int held = 0;
+  for (const char* p = GetParam().steps; *p; ++p) {
+    trace().themeLibraryMissing = *p == 'F';
+    if (*p == 'R') {
+      theme.release();
+      --held;
+    } else {
+      theme.load();
+      ++held;
+      if (*p == 'L') ASSERT_NE(theme.active(), 0);
+    }
   }
-  EXPECT_EQ(trace().themeLoads, 2);
-  EXPECT_EQ(trace().themeReleases, 2);
+  standin::Offscreen& g = host.offscreen(20, 20);
+  trace().clearTrace();
+  EXPECT_EQ(theme.active(), 0);
+  EXPECT_EQ(theme.open(L"Spin"), nullptr);
+  EXPECT_EQ(theme.close((ThemeHandle)0x1234), 1);
+  EXPECT_EQ(theme.draw((ThemeHandle)0x1234, g.dc), 1);
+  EXPECT_EQ(theme.drawParent(g.dc), 1);
+  EXPECT_THAT(trace().sequence({"IsThemeActive", "OpenThemeData", "CloseThemeData", "DrawThemeBackground",
+                                "DrawThemeParentBackground"}),
+              IsEmpty());
+  for (; held > 0; --held) theme.release();
+  EXPECT_EQ(trace().themeReleases, trace().themeLoads);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, SlotsEmptied,
+                         ::testing::Values(EmptySlotsCase{"failed_load_after_the_release", "LRF"},
+                                           EmptySlotsCase{"failed_load_while_loaded", "LF"},
+                                           EmptySlotsCase{"last_release", "LR"},
+                                           EmptySlotsCase{"last_of_two_releases", "LLRR"}),
+                         [](const ::testing::TestParamInfo<EmptySlotsCase>& i) { return std::string(i.param.name); });
 
 // Loads and releases in any order: every good load is released once, a failed
 // one never, and a release with nothing held frees nothing.
