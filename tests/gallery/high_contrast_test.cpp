@@ -61,6 +61,8 @@ const StepCase stepCases[] = {
     {"GreyOnDarkerGrey", RGB(128, 128, 128), RGB(96, 96, 96)},
     {"BlueOnTheGreyOfItsLight", RGB(0, 128, 192), RGB(121, 121, 121)},
     {"PinkOnTheGreyOfItsLight", RGB(255, 128, 128), RGB(166, 166, 166)},
+    {"YellowOnALilacOfItsLight", RGB(213, 228, 9), RGB(240, 207, 245)},
+    {"GreenOnAGoldOfItsLight", RGB(4, 236, 1), RGB(227, 205, 8)},
 };
 
 class BusySteps : public ::testing::TestWithParam<StepCase> {};
