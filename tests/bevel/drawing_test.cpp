@@ -1002,13 +1002,23 @@ TEST_F(BevelDrawing, ExtremeSizesAndOffsetsPaintInBothLooks) {
   }
 }
 
-TEST_F(BevelDrawing, AnIconWithoutAreaIsNotDrawn) {
-  for (auto [w, h] : {std::pair<int, int>{0, 10}, {10, 0}, {-5, 10}, {10, -1}}) {
+// An icon whose description has no area is left out; one pixel each way is
+// enough to draw it.
+TEST_F(BevelDrawing, AnIconIsDrawnOnlyWithArea) {
+  for (auto [w, h, drawn] : {std::tuple<int, int, bool>{0, 10, false},
+                             {10, 0, false},
+                             {-5, 10, false},
+                             {10, -1, false},
+                             {1, 10, true},
+                             {10, 1, true},
+                             {1, 1, true}}) {
     Control& b = classic();
     host.setHandle(b, "Icon", host.picture(w, h, RGB(200, 0, 0)));
     host.clearLog();
     host.paint(b);
-    for (const standin::LogEntry& e : host.log) EXPECT_NE(e.kind, standin::LogEntry::Picture) << w << " x " << h;
+    size_t pictures = 0;
+    for (const standin::LogEntry& e : host.log) pictures += e.kind == standin::LogEntry::Picture;
+    EXPECT_EQ(pictures, drawn ? 1u : 0u) << w << " x " << h;
     host.destroy(b);
   }
 }
@@ -1163,6 +1173,27 @@ TEST_P(BevelHighContrastAlone, EachStateInTheSchemesColours) {
 
 INSTANTIATE_TEST_SUITE_P(States, BevelHighContrastAlone, ::testing::ValuesIn(schemePictures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In High Contrast Black a disabled button's menu arrow stands out from its
+// face: grey text on the face, or the face colour on the grey-text face of a
+// button that is on.
+class BevelHighContrastMenuAlone : public BevelDrawing {};
+
+TEST_F(BevelHighContrastMenuAlone, DisabledArrowAgainstTheFace) {
+  ScopedScheme scheme(standin::highContrastBlack());
+  trace().forceHighContrast = trace().highContrast = true;
+  const COLORREF black = RGB(0, 0, 0), green = RGB(63, 242, 63);
+  for (bool on : {false, true}) {
+    Control& b = classic(20, 14, false);
+    host.setInt(b, "HasMenu", 1);
+    host.setBool(b, "Value", on);
+    host.paint(b);
+    EXPECT_EQ(pixel(L + 4, T + 4), on ? green : black) << "face, on " << on;
+    EXPECT_EQ(pixel(L + 12, T + 8), on ? black : green) << "arrow, on " << on;
+    host.destroy(b);
+    host.mainWindow().fill(kBackground);
+  }
+}
 
 }  // namespace
 }  // namespace bevel

@@ -161,19 +161,32 @@ TEST_F(BevelInteraction, ThePressedLookIsDrawnAtOnceAndClearedByTheRelease) {
   EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE));
 }
 
-// A press that starts on a disabled button is not the button's; a release
-// after the button was enabled changes nothing.
+// A press that starts on a disabled button is not the button's, nor the
+// user's when an earlier press was the user's MouseDown's; a release after
+// the button was enabled changes nothing and fires nothing.
 TEST_F(BevelInteraction, DisabledButtonsTakeThePressAndDoNothing) {
-  Control& b = push(1, {.enabled = false});
-  trace().clearTrace();
-  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
-  host.mouseDrag(b, L + 80, T + 5);
-  host.mouseDrag(b, L + 6, T + 5);
-  b.enabled = true;
-  host.mouseUp(b, L + 5, T + 5);
-  EXPECT_EQ(b.field<uint8_t>(Value), 0);
-  EXPECT_THAT(fired(), IsEmpty());
-  EXPECT_EQ(draws(), 0u);
+  for (bool afterUsersPress : {false, true}) {
+    SCOPED_TRACE(afterUsersPress ? "after a press the user took" : "first press");
+    Control& b = push(1, {.enabled = afterUsersPress});
+    if (afterUsersPress) {
+      b.on("MouseDown", 1u);
+      EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+      host.mouseUp(b, L + 5, T + 5);
+      b.on("MouseDown", 0u);
+      b.enabled = false;
+    }
+    host.clearLog();
+    trace().clearTrace();
+    EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+    host.mouseDrag(b, L + 80, T + 5);
+    host.mouseDrag(b, L + 6, T + 5);
+    b.enabled = true;
+    host.mouseUp(b, L + 5, T + 5);
+    EXPECT_EQ(b.field<uint8_t>(Value), 0);
+    EXPECT_THAT(fired(), IsEmpty());
+    EXPECT_EQ(draws(), 0u);
+    host.destroy(b);
+  }
 }
 
 // A button disabled while it is held: the release changes nothing and takes
@@ -234,6 +247,27 @@ TEST_F(BevelInteraction, PressesTheButtonDidNotTakeShowNothingAndChangeNothing) 
     EXPECT_EQ(draws(), 0u);
     host.destroy(b);
   }
+}
+
+// Space while the mouse holds the button clicks it at once, and that click
+// ends the mouse's press: a drag back onto the button shows no pressed look,
+// and the mouse's release neither flips the toggle again nor acts.
+TEST_F(BevelInteraction, SpaceDuringAMousePressEndsThatPress) {
+  Control& b = push(1);
+  host.setBool(b, "AcceptFocus", true);
+  host.focusGained(b);
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  EXPECT_TRUE(host.keyDown(b, ' '));
+  ASSERT_EQ(b.field<uint8_t>(Value), 1);
+  host.clearLog();
+  trace().clearTrace();
+  host.mouseDrag(b, L + 80, T + 5);
+  host.mouseDrag(b, L + 6, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  host.mouseUp(b, L + 6, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(Value), 1) << "flipped once, by the key";
+  EXPECT_THAT(fired(), IsEmpty());
+  EXPECT_EQ(draws(), 0u);
 }
 
 TEST_F(BevelInteraction, UserMouseDownThatAnswersTrueOwnsThePress) {
@@ -344,7 +378,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MnemonicCase{"alt_without_letter", "&Print", {VK_MENU}, false},
                       MnemonicCase{"doubled_ampersand_is_no_mnemonic", "A&&B", {VK_MENU, 'B'}, false},
                       MnemonicCase{"digit", "&1st", {VK_MENU, '1'}, true},
-                      MnemonicCase{"ampersand_at_the_end", "End&", {VK_MENU}, false}),
+                      MnemonicCase{"ampersand_at_the_end", "End&", {VK_MENU}, false},
+                      // The mouse button is down during any click: a caption
+                      // without a shortcut must not match it.
+                      MnemonicCase{"no_ampersand_with_alt_held", "Print", {VK_MENU, VK_LBUTTON}, false},
+                      MnemonicCase{"ampersand_at_the_end_with_alt_held", "End&", {VK_MENU, VK_LBUTTON}, false}),
     [](const ::testing::TestParamInfo<MnemonicCase>& i) { return std::string(i.param.name); });
 
 // --- the menu -------------------------------------------------------------------------------
@@ -377,12 +415,14 @@ TEST_F(BevelInteraction, MenuIsBuiltFromTheRowsAndTheChoiceBecomesMenuValue) {
   EXPECT_EQ(draws(), 2u) << "pressed while the menu is up, then at rest";
   EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
 
-  // The release that follows only redraws.
+  // The release that follows only redraws, at rest.
   host.clearLog();
   trace().clearTrace();
   host.mouseUp(b, L + 5, T + 5);
   EXPECT_THAT(fired(), IsEmpty());
   EXPECT_EQ(draws(), 1u);
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE));
 }
 
 TEST_F(BevelInteraction, HasMenuTwoOpensBesideTheTopRightCorner) {
