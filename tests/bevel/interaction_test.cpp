@@ -120,11 +120,14 @@ const PressCase pressCases[] = {
     {"release_on_the_bottom_edge", {{'d', 5, 5}, {'u', 5, 22}}, true, true, 2},
     {"release_on_the_left_edge", {{'d', 5, 5}, {'u', 0, 5}}, true, true, 2},
     {"release_on_the_top_edge", {{'d', 5, 5}, {'u', 5, 0}}, true, true, 2},
-    // After a drag the release is inside by the drag's own test: on the edge
-    // it is outside, as the look the drag left says.
+    // After a drag the release is inside by the drag's own test: on the right
+    // or bottom edge it is outside, on the left or top inside, as the look the
+    // drag left says.
     {"drag_onto_the_edge_and_release_there", {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}}, false, false, 2},
     {"drag_onto_the_bottom_edge_and_release_there", {{'d', 5, 5}, {'m', 5, 22}, {'u', 5, 22}}, false, false, 2},
     {"drag_onto_the_edge_and_release_inside", {{'d', 5, 5}, {'m', 60, 5}, {'u', 59, 5}}, true, true, 3},
+    {"drag_onto_the_left_edge_and_release_there", {{'d', 5, 5}, {'m', 0, 5}, {'u', 0, 5}}, true, true, 2},
+    {"drag_onto_the_top_edge_and_release_there", {{'d', 5, 5}, {'m', 5, 0}, {'u', 5, 0}}, true, true, 2},
     {"release_past_the_edge_without_a_drag", {{'d', 5, 5}, {'u', 61, 5}}, false, false, 2},
 };
 
@@ -384,6 +387,28 @@ INSTANTIATE_TEST_SUITE_P(
                       MnemonicCase{"no_ampersand_with_alt_held", "Print", {VK_MENU, VK_LBUTTON}, false},
                       MnemonicCase{"ampersand_at_the_end_with_alt_held", "End&", {VK_MENU, VK_LBUTTON}, false}),
     [](const ::testing::TestParamInfo<MnemonicCase>& i) { return std::string(i.param.name); });
+
+// Only a key held down counts for the shortcut, not one whose toggle state is
+// on (each key toggles at every press): the key state is the thread's own,
+// set here as Windows keeps it.
+TEST_F(BevelInteraction, ToggledKeysAreNotHeldForTheShortcut) {
+  Control& b = push();
+  setCaption(b, "&Print");
+  trace().fakeKeys = false;
+  for (auto [state, shortcut] : {std::pair<BYTE, bool>{0x01, false}, {0x80, true}, {0x81, true}}) {
+    BYTE keys[256] = {};
+    keys[VK_MENU] = keys['P'] = state;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    host.clearLog();
+    EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+    host.mouseUp(b, L + 5, T + 5);
+    const std::vector<std::string> expected =
+        shortcut ? std::vector<std::string>{"Action"} : std::vector<std::string>{"MouseDown", "Action"};
+    EXPECT_EQ(fired(), expected) << "key state " << (int)state;
+  }
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+}
 
 // --- the menu -------------------------------------------------------------------------------
 
