@@ -620,7 +620,11 @@ void* __cdecl hook_malloc(size_t n) {
     if (failsNow(n)) return nullptr;
   }
   void* p = real(n);
-  if (current && p) current->liveBlocks[p] = n;
+  if (current && p) {
+    current->liveBlocks[p] = n;
+    if (current->fillFreshBlocks)
+      for (size_t i = 0; i + 1 < n; i += 2) memcpy(static_cast<char*>(p) + i, &current->fillFreshBlocks, 2);
+  }
   return p;
 }
 void* __cdecl hook_calloc(size_t count, size_t size) {

@@ -91,6 +91,10 @@ class Interposer {
   // bytes count (the 8-byte note of a hold, a record of a given size), and
   // every other request succeeds untouched.
   int failAllocations = 0;
+  // When nonzero, every block malloc gives out is filled with this 16-bit
+  // unit before the plugin gets it, so that a read of what the plugin never
+  // wrote there shows.
+  uint16_t fillFreshBlocks = 0;
   int allocationsBeforeFailure = 0;
   size_t failOnlySize = 0;
   // Requests that were answered with null, malloc and realloc alike.

@@ -628,6 +628,21 @@ TEST_F(BevelDrawing, AmpersandsAreMeasuredWithoutAndDrawnWith) {
   }
 }
 
+// The measure looks no further than the caption's own units: an ampersand at
+// its end stays a lone one, also where the room after it holds another (the
+// fresh heap blocks are filled with ampersands here; a caption with a
+// two-byte character converts to fewer units than its room holds).
+TEST_F(BevelDrawing, ATrailingAmpersandIsMeasuredWithoutWhatLiesPastTheCaption) {
+  trace().fillFreshBlocks = L'&';
+  Control& b = classic(120, 22);
+  const std::string text = "\xC3\xA9" + std::string(200, 'x');
+  setCaption(b, text + "&");
+  trace().clearTrace();
+  host.paint(b);
+  ASSERT_EQ(calls("GetTextExtentPoint32W").size(), 1u);
+  EXPECT_EQ(calls("GetTextExtentPoint32W")[0].text, text);
+}
+
 // The constant's text is a string of its own, freed at its last unlock: the
 // host scribbles over it there, so the caption drawn is the text as it was
 // before the unlock.
@@ -1048,6 +1063,18 @@ TEST_F(BevelDrawing, OnlyThePressMovesTheIcon) {
   ASSERT_FALSE(host.get(b, "Value")) << "the release turned it off";
   EXPECT_EQ(iconDrawnBy([&] { host.mouseDown(b, L + 5, T + 5); }), pressed) << "pressed while off";
   host.mouseUp(b, L + 5, T + 5);
+}
+
+// A caption whose units fit the buffers on the stack is converted and
+// measured there: the drawing takes nothing from the heap.
+TEST_F(BevelDrawing, ACaptionThatFitsTheStackBuffersTakesNoHeap) {
+  Control& b = classic(120, 22);
+  setCaption(b, std::string(128, 'M'));
+  const long mallocs = trace().mallocCalls;
+  host.paint(b);
+  EXPECT_EQ(trace().mallocCalls, mallocs);
+  ASSERT_EQ(calls("GetTextExtentPoint32W").size(), 1u);
+  EXPECT_EQ(calls("GetTextExtentPoint32W")[0].text, std::string(128, 'M'));
 }
 
 TEST_F(BevelDrawing, LongAndMissingTextsDrawWithoutFault) {

@@ -307,6 +307,8 @@ TEST_F(BevelInteraction, APressNeverReleasedLeavesNothingToThePressTheUserTakes)
   b.on("MouseDown", 1u);
   host.clearLog();
   EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
+  host.paint(b);
+  EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE)) << "a repaint while the user holds it shows it at rest";
   trace().clearTrace();
   host.mouseDrag(b, L + 8, T + 4);
   host.mouseUp(b, L + 8, T + 4);

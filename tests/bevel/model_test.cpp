@@ -246,7 +246,9 @@ class BevelRowScripts : public BevelModel, public ::testing::WithParamInterface<
 TEST_P(BevelRowScripts, ListShowsTheRowsAndRaisesPastTheEnd) {
   const RowScript& s = GetParam();
   Control& b = button();
+  const size_t blocks = trace().liveBlocks.size();
   s.run(*this, b, host);
+  EXPECT_EQ(trace().liveBlocks.size() - blocks, s.rows.size()) << "one heap block for each row held, none more";
   host.clearLog();
   EXPECT_EQ(allRows(b, (int)s.rows.size()), s.rows);
   EXPECT_THAT(host.raisedExceptions(), IsEmpty());
