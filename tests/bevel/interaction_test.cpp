@@ -387,6 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The mouse button is down during any click: a caption
                       // without a shortcut must not match it.
                       MnemonicCase{"no_ampersand_with_alt_held", "Print", {VK_MENU, VK_LBUTTON}, false},
+                      MnemonicCase{"no_ampersand_with_alt_and_key_255", "Print", {VK_MENU, 0xFF}, false},
                       MnemonicCase{"ampersand_at_the_end_with_alt_held", "End&", {VK_MENU, VK_LBUTTON}, false}),
     [](const ::testing::TestParamInfo<MnemonicCase>& i) { return std::string(i.param.name); });
 
