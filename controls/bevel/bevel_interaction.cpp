@@ -134,10 +134,10 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
   BevelData* d = bevelData(instance);
   d->ownPress = 0;  // until the button takes this press, below
   d->dragged = 0;
+  d->userTracking = 0;  // until the user's MouseDown takes it, below
   if (!QIXOGetControlEnabled(instance)) return true;
   const LiveInstance live(instance);
   if (shortcutHeld(*d)) {
-    d->userTracking = 0;
     if (d->HasMenu == noMenu) {
       if (!performAction(instance, *d)) return false;
       d->pressed = 0;

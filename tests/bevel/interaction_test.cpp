@@ -105,7 +105,8 @@ TEST_P(BevelPress, ValueEventsReceiversAndRedraws) {
   const bool value = c.pressedAtRelease && (type == 1 || type == 2);
   EXPECT_EQ(b.field<uint8_t>(Value), value ? 1 : 0);
   EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
-  std::vector<std::string> expected = {"MouseDown"};
+  std::vector<std::string> expected(
+      std::count_if(c.steps.begin(), c.steps.end(), [](const Step& s) { return s.kind == 'd'; }), "MouseDown");
   if (c.action) expected.insert(expected.end(), {"R2", "R1", "Action"});
   EXPECT_EQ(fired(), expected);
   EXPECT_EQ(draws(), c.draws);
@@ -129,6 +130,9 @@ const PressCase pressCases[] = {
     {"drag_onto_the_left_edge_and_release_there", {{'d', 5, 5}, {'m', 0, 5}, {'u', 0, 5}}, true, true, 2},
     {"drag_onto_the_top_edge_and_release_there", {{'d', 5, 5}, {'m', 5, 0}, {'u', 5, 0}}, true, true, 2},
     {"release_past_the_edge_without_a_drag", {{'d', 5, 5}, {'u', 61, 5}}, false, false, 2},
+    // The host delivers the lost release of a first press after a second
+    // press came and went: that late release is no click of its own.
+    {"a_late_release_after_the_next_click", {{'d', 5, 5}, {'d', 5, 5}, {'u', 5, 5}, {'u', 5, 5}}, true, true, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BevelPress,
@@ -164,20 +168,22 @@ TEST_F(BevelInteraction, ThePressedLookIsDrawnAtOnceAndClearedByTheRelease) {
   EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE));
 }
 
-// A press that starts on a disabled button is not the button's, nor the
-// user's when an earlier press was the user's MouseDown's; a release after
-// the button was enabled changes nothing and fires nothing.
+// A press that starts on a disabled button is not the button's; a release
+// after the button was enabled changes nothing. Nor is it the user's when a
+// press the user's MouseDown took came before it, released or not: no
+// "MouseUp" fires for it.
 TEST_F(BevelInteraction, DisabledButtonsTakeThePressAndDoNothing) {
-  for (bool afterUsersPress : {false, true}) {
-    SCOPED_TRACE(afterUsersPress ? "after a press the user took" : "first press");
-    Control& b = push(1, {.enabled = afterUsersPress});
-    if (afterUsersPress) {
+  enum Before { nothing, aUserPressReleased, aUserPressNeverReleased };
+  for (Before before : {nothing, aUserPressReleased, aUserPressNeverReleased}) {
+    SCOPED_TRACE(before);
+    Control& b = push(1);
+    if (before != nothing) {
       b.on("MouseDown", 1u);
-      EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
-      host.mouseUp(b, L + 5, T + 5);
+      EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
+      if (before == aUserPressReleased) host.mouseUp(b, L + 7, T + 3);
       b.on("MouseDown", 0u);
-      b.enabled = false;
     }
+    b.enabled = false;
     host.clearLog();
     trace().clearTrace();
     EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
@@ -186,6 +192,7 @@ TEST_F(BevelInteraction, DisabledButtonsTakeThePressAndDoNothing) {
     b.enabled = true;
     host.mouseUp(b, L + 5, T + 5);
     EXPECT_EQ(b.field<uint8_t>(Value), 0);
+    EXPECT_EQ(b.field<uint8_t>(UserTracking), 0);
     EXPECT_THAT(fired(), IsEmpty());
     EXPECT_EQ(draws(), 0u);
     host.destroy(b);
@@ -282,6 +289,7 @@ TEST_F(BevelInteraction, UserMouseDownThatAnswersTrueOwnsThePress) {
   host.mouseUp(b, L + 12, T + 9);
   EXPECT_EQ(draws(), 0u) << "no feedback";
   EXPECT_EQ(b.field<uint8_t>(Value), 0);
+  EXPECT_EQ(b.field<uint8_t>(UserTracking), 0) << "the user's press is over";
   std::vector<standin::LogEntry> events = host.events(&b);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].name, "MouseDown");
