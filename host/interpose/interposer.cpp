@@ -398,7 +398,7 @@ BOOL WINAPI hook_SystemParametersInfoA(UINT action, UINT size, PVOID param, UINT
 SHORT WINAPI hook_GetKeyState(int key) {
   SHORT r;
   if (current && current->fakeKeys)
-    r = current->keysDown.count(key) ? (SHORT)0x8000 : 0;
+    r = (SHORT)((current->keysDown.count(key) ? 0x8000 : 0) | (current->keysToggled.count(key) ? 1 : 0));
   else
     r = real_GetKeyState()(key);
   record("GetKeyState", {key}, r);

@@ -63,8 +63,9 @@ class Interposer {
   // --- fakes ---
   bool fakeClock = true;  // GetTickCount reads `ticks`; Sleep advances it and returns at once
   DWORD ticks = 1000000;
-  bool fakeKeys = true;  // GetKeyState answers from `keysDown`
+  bool fakeKeys = true;  // GetKeyState answers from `keysDown` and `keysToggled`
   std::set<int> keysDown;
+  std::set<int> keysToggled;        // the low bit: pressed an odd number of times, held or not
   DWORD platformId = 0;             // GetVersionExA reports this platform when nonzero
   UINT acp = 0;                     // GetACP answers this when nonzero
   std::set<UINT> invalidCodePages;  // IsValidCodePage answers FALSE for these

@@ -126,13 +126,20 @@ const PressCase pressCases[] = {
     // drag left says.
     {"drag_onto_the_edge_and_release_there", {{'d', 5, 5}, {'m', 60, 5}, {'u', 60, 5}}, false, false, 2},
     {"drag_onto_the_bottom_edge_and_release_there", {{'d', 5, 5}, {'m', 5, 22}, {'u', 5, 22}}, false, false, 2},
-    {"drag_onto_the_edge_and_release_inside", {{'d', 5, 5}, {'m', 60, 5}, {'u', 59, 5}}, true, true, 3},
     {"drag_onto_the_left_edge_and_release_there", {{'d', 5, 5}, {'m', 0, 5}, {'u', 0, 5}}, true, true, 2},
     {"drag_onto_the_top_edge_and_release_there", {{'d', 5, 5}, {'m', 5, 0}, {'u', 5, 0}}, true, true, 2},
+    {"drag_onto_the_edge_and_release_inside", {{'d', 5, 5}, {'m', 60, 5}, {'u', 59, 5}}, true, true, 3},
     {"release_past_the_edge_without_a_drag", {{'d', 5, 5}, {'u', 61, 5}}, false, false, 2},
     // The host delivers the lost release of a first press after a second
     // press came and went: that late release is no click of its own.
     {"a_late_release_after_the_next_click", {{'d', 5, 5}, {'d', 5, 5}, {'u', 5, 5}, {'u', 5, 5}}, true, true, 3},
+    // A dragged press whose release was lost leaves the next press undragged:
+    // its release on the edge counts as inside.
+    {"a_click_on_the_edge_after_a_dragged_press_never_released",
+     {{'d', 5, 5}, {'m', 6, 6}, {'d', 5, 5}, {'u', 60, 5}},
+     true,
+     true,
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BevelPress,
@@ -216,6 +223,31 @@ TEST_F(BevelInteraction, DisabledWhileHeldTheReleaseOnlyRedraws) {
   host.mouseUp(b, L + 5, T + 5);
   EXPECT_EQ(b.field<uint8_t>(Value), 0);
   EXPECT_THAT(fired(), IsEmpty());
+}
+
+// A menu given to the button while the button holds its own press: the
+// release takes the pressed look away and acts not.
+TEST_F(BevelInteraction, AMenuGivenWhileHeldTheReleaseOnlyRedrawsAtRest) {
+  Control& b = push(1);
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  host.setInt(b, "HasMenu", 1);
+  host.mouseUp(b, L + 5, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE));
+  EXPECT_EQ(b.field<uint8_t>(Value), 0);
+  EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown"}));
+}
+
+// A press the user's MouseDown took, the button disabled while it is held:
+// the release fires no "MouseUp" and the user's press is over.
+TEST_F(BevelInteraction, DisabledWhileTheUserHoldsThePressTheReleaseEndsIt) {
+  Control& b = push();
+  b.on("MouseDown", 1u);
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  b.enabled = false;
+  host.mouseUp(b, L + 5, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(UserTracking), 0);
+  EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown"}));
 }
 
 // The user's MouseDown may move the button: the pressed look is drawn where
@@ -315,14 +347,33 @@ TEST_F(BevelInteraction, APressNeverReleasedLeavesNothingToThePressTheUserTakes)
   b.on("MouseDown", 1u);
   host.clearLog();
   EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
   host.paint(b);
-  EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE)) << "a repaint while the user holds it shows it at rest";
+  EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE)) << "drawn at rest while the user holds the press";
   trace().clearTrace();
   host.mouseDrag(b, L + 8, T + 4);
   host.mouseUp(b, L + 8, T + 4);
   EXPECT_EQ(b.field<uint8_t>(Value), 0) << "the toggle did not flip";
   EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
   EXPECT_EQ(fired(), (std::vector<std::string>{"MouseDown", "MouseUp"}));
+}
+
+// A press the button took and never saw released, then the caption's
+// shortcut: the shortcut acts at once and takes the pressed look away.
+TEST_F(BevelInteraction, APressNeverReleasedLeavesNoPressedLookToTheShortcut) {
+  Control& b = push(1);
+  setCaption(b, "&Print");
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  host.clearLog();
+  trace().keysDown = {VK_MENU, 'P'};
+  EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
+  trace().keysDown.clear();
+  EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  host.paint(b);
+  EXPECT_EQ(pixel(L + 40, T + 4), sysColor(COLOR_BTNFACE)) << "at rest";
+  host.mouseUp(b, L + 5, T + 5);
+  EXPECT_EQ(b.field<uint8_t>(Value), 0);
+  EXPECT_EQ(fired(), (std::vector<std::string>{"Action"}));
 }
 
 // The other way round: a press the user's MouseDown took and never saw
@@ -359,6 +410,7 @@ struct MnemonicCase {
   const char* caption;
   std::set<int> keys;
   bool shortcut;
+  std::set<int> toggled = {};
 };
 
 class BevelMnemonic : public BevelInteraction, public ::testing::WithParamInterface<MnemonicCase> {};
@@ -368,6 +420,7 @@ TEST_P(BevelMnemonic, AltAndTheLetterActAtOnceWithoutFeedback) {
   Control& b = push();
   setCaption(b, c.caption);
   trace().keysDown = c.keys;
+  trace().keysToggled = c.toggled;
   host.clearLog();
   trace().clearTrace();
   EXPECT_TRUE(host.mouseDown(b, L + 5, T + 5));
@@ -391,7 +444,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MnemonicCase{"alt_without_letter", "&Print", {VK_MENU}, false},
                       MnemonicCase{"doubled_ampersand_is_no_mnemonic", "A&&B", {VK_MENU, 'B'}, false},
                       MnemonicCase{"digit", "&1st", {VK_MENU, '1'}, true},
+                      MnemonicCase{"the_last_character", "Sav&e", {VK_MENU, 'E'}, true},
+                      // A key's low bit only says it was pressed an odd number of times.
+                      MnemonicCase{"toggled_but_not_held", "&Print", {}, false, {VK_MENU, 'P'}},
                       MnemonicCase{"ampersand_at_the_end", "End&", {VK_MENU}, false},
+                      MnemonicCase{"an_ampersand_at_the_end_keeps_the_one_before", "&Print&", {VK_MENU, 'P'}, true},
                       // The mouse button is down during any click: a caption
                       // without a shortcut must not match it.
                       MnemonicCase{"no_ampersand_with_alt_held", "Print", {VK_MENU, VK_LBUTTON}, false},
