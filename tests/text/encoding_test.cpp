@@ -489,6 +489,20 @@ struct DrawingCase {
   uint32_t encoding;
 };
 
+// Every code-page conversion the plugin asked Windows for, one entry per call,
+// as "MB 932 5 0": the code page, the count given and the room offered (0 when
+// asking for the count).
+std::vector<std::string> conversionCalls(const interpose::Interposer& t) {
+  std::vector<std::string> out;
+  for (const interpose::Call& c : t.trace) {
+    const char* kind = c.name == "MultiByteToWideChar" ? "MB" : c.name == "WideCharToMultiByte" ? "WC" : nullptr;
+    if (kind)
+      out.push_back(std::string(kind) + " " + std::to_string(c.arg(0)) + " " + std::to_string(c.arg(2)) + " " +
+                    std::to_string(c.arg(3)));
+  }
+  return out;
+}
+
 class DrawingText : public TextTest, public ::testing::WithParamInterface<std::tuple<UINT, DrawingCase>> {
  protected:
   // The drawing's conversion: its units or bytes, and the code-page conversions it asked for.
@@ -498,12 +512,13 @@ class DrawingText : public TextTest, public ::testing::WithParamInterface<std::t
     const uint32_t n = ops().drawingText(c.bytes.data(), (uint32_t)c.bytes.size(), c.encoding, wide, out.data(),
                                          (uint32_t)out.size());
     out.resize(wide ? n * 2 : n);
-    return {out, codePageCalls(trace())};
+    return {out, conversionCalls(trace())};
   }
 };
 
 // For the wide functions the units of toUTF16, for the 8-bit ones the bytes of
-// toSystemEncoding, through the same code-page conversions.
+// toSystemEncoding, through the same code-page calls, one for one; only UTF-8
+// to units skips the count and converts at once into room for a unit per byte.
 TEST_P(DrawingText, GivesWhatTheValueConversionGives) {
   const auto& [acp, c] = GetParam();
   trace().acp = acp;
@@ -513,7 +528,12 @@ TEST_P(DrawingText, GivesWhatTheValueConversionGives) {
     trace().clearTrace();
     Value value = wide ? utf16(source) : wrap(ops().toSystemEncoding(source.record()));
     EXPECT_EQ(hex(text), hex(textOf(value, wide))) << (wide ? "wide" : "8-bit");
-    EXPECT_EQ(calls, codePageCalls(trace())) << (wide ? "wide" : "8-bit");
+    std::vector<std::string> expected = conversionCalls(trace());
+    if (wide && c.encoding == kUTF8) {
+      const std::string n = std::to_string(c.bytes.size());
+      expected = {"MB 65001 " + n + " " + n};
+    }
+    EXPECT_EQ(calls, expected) << (wide ? "wide" : "8-bit");
   }
 }
 
@@ -527,33 +547,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DrawingText,
     ::testing::Combine(
         ::testing::Values(1252u, 932u),
-        ::testing::Values(DrawingCase{"ascii", "Hello", kASCII}, DrawingCase{"utf8", "caf\xC3\xA9", kUTF8},
-                          DrawingCase{"utf8_7bit", "Geneva", kUTF8},
-                          // Every ill-formed byte gives one replacement unit, so the units never outnumber the bytes.
-                          DrawingCase{"utf8_ill_formed", "\xC3(\xFF\xE2\x82", kUTF8},
-                          DrawingCase{"utf8_surrogate_pair", "\xF0\x9F\x98\x80", kUTF8},
-                          DrawingCase{"none_as_ansi", "\xE9\x88\x9F", kNone},
-                          DrawingCase{"cp1250", "\x8A\xE8", cp(1250)}, DrawingCase{"cp1250_7bit", "plain", cp(1250)},
-                          DrawingCase{"system_1252", "\xE9", cp(1252)},
-                          DrawingCase{"shift_jis", "\x88\x9F\xB1", kShiftJIS},
-                          DrawingCase{"eucjp",
-                                      "\xB0\xA1\x8E\xB1"
-                                      "A",
-                                      kEUCJP},
-                          DrawingCase{"eucjp_to_nothing", "\x8E", kEUCJP},
-                          DrawingCase{"iso2022jp",
-                                      "\x1B$B0!\x1B(B"
-                                      "A\x1B(I1",
-                                      kISO2022JP},
-                          DrawingCase{"iso2022jp_7bit", "abc", kISO2022JP},
-                          DrawingCase{"utf16", utf16Bytes(u"Ge"), kUTF16},
-                          DrawingCase{"utf16_odd_length", std::string("G\0e", 3), kUTF16},
-                          DrawingCase{"utf16_label_257", utf16Bytes(u"G\u00E9"), 0x101},
-                          DrawingCase{"unmapped", "zz", 0x9999}, DrawingCase{"rejected_code_page", "\xE9", cp(4660)},
-                          // Beyond the buffers on the stack.
-                          DrawingCase{"utf8_long", repeated("\xC3\xA9", 300), kUTF8},
-                          DrawingCase{"cp1250_long", repeated("\x8A", 600), cp(1250)},
-                          DrawingCase{"eucjp_long", repeated("\xB0\xA1", 200), kEUCJP})),
+        ::testing::Values(
+            DrawingCase{"ascii", "Hello", kASCII}, DrawingCase{"utf8", "caf\xC3\xA9", kUTF8},
+            DrawingCase{"utf8_7bit", "Geneva", kUTF8},
+            // Every ill-formed byte gives one replacement unit, so the units never outnumber the bytes.
+            DrawingCase{"utf8_ill_formed", "\xC3(\xFF\xE2\x82", kUTF8},
+            DrawingCase{"utf8_surrogate_pair", "\xF0\x9F\x98\x80", kUTF8},
+            DrawingCase{"none_as_ansi", "\xE9\x88\x9F", kNone}, DrawingCase{"cp1250", "\x8A\xE8", cp(1250)},
+            DrawingCase{"cp1250_7bit", "plain", cp(1250)}, DrawingCase{"system_1252", "\xE9", cp(1252)},
+            DrawingCase{"shift_jis", "\x88\x9F\xB1", kShiftJIS},
+            DrawingCase{"eucjp",
+                        "\xB0\xA1\x8E\xB1"
+                        "A",
+                        kEUCJP},
+            DrawingCase{"eucjp_to_nothing", "\x8E", kEUCJP},
+            DrawingCase{"iso2022jp",
+                        "\x1B$B0!\x1B(B"
+                        "A\x1B(I1",
+                        kISO2022JP},
+            DrawingCase{"iso2022jp_7bit", "abc", kISO2022JP}, DrawingCase{"utf16", utf16Bytes(u"Ge"), kUTF16},
+            DrawingCase{"utf16_odd_length", std::string("G\0e", 3), kUTF16},
+            // Half a unit: no unit to convert to bytes.
+            DrawingCase{"utf16_one_byte", "G", kUTF16}, DrawingCase{"utf16_label_257", utf16Bytes(u"G\u00E9"), 0x101},
+            DrawingCase{"unmapped", "zz", 0x9999}, DrawingCase{"rejected_code_page", "\xE9", cp(4660)},
+            // Beyond the buffers on the stack.
+            DrawingCase{"utf8_long", repeated("\xC3\xA9", 300), kUTF8},
+            DrawingCase{"cp1250_long", repeated("\x8A", 600), cp(1250)},
+            DrawingCase{"eucjp_long", repeated("\xB0\xA1", 200), kEUCJP})),
     [](const ::testing::TestParamInfo<std::tuple<UINT, DrawingCase>>& i) {
       return std::string(std::get<1>(i.param).name) + "_on_" + std::to_string(std::get<0>(i.param));
     });
@@ -613,10 +633,14 @@ TEST_F(TextTest, TheConversionForDrawingKeepsNothing) {
                                                         {"\x1B$B" + repeated("0!", 200) + "\x1B(B", kISO2022JP}};
   for (const auto& [text, encoding] : longTexts)
     for (bool wide : {true, false}) {
-      const long before = trace().mallocCalls;
+      const long before = trace().mallocCalls, freesBefore = trace().freeCalls;
       ops().drawingText(text.data(), (uint32_t)text.size(), encoding, wide, nullptr, 0);
-      EXPECT_GT(trace().mallocCalls, before) << "beyond the buffers: 0x" << std::hex << encoding;
+      const long blocksTaken = trace().mallocCalls - before;
+      EXPECT_GT(blocksTaken, 0) << "beyond the buffers: 0x" << std::hex << encoding;
       EXPECT_EQ(trace().liveBlocks.size(), blocks) << "every block given back: 0x" << std::hex << encoding;
+      // Each block is freed once, also by a buffer that gave its block up for
+      // a step that fits on the stack (the kanji texts to the system's bytes).
+      EXPECT_EQ(trace().freeCalls - freesBefore, blocksTaken) << "each block freed once: 0x" << std::hex << encoding;
     }
   EXPECT_EQ(convert(cached, kUTF16).record(), result.record()) << "the cache still holds its entry";
 }

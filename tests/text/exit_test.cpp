@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -26,12 +27,19 @@ long long heapInUse() {
 // filling the cache with 300-byte records), and unloads it; answers the growth
 // of the heaps over the whole round.
 long long roundTrip(int conversions) {
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  std::string dir(exe);
-  dir = dir.substr(0, dir.find_last_of("\\/"));
+  // The build the stand-in host would load: BEVELKIT_PLUGIN_FOLDER names
+  // another (the trap build, or one with a planted fault).
+  std::string dir;
+  if (const char* folder = getenv("BEVELKIT_PLUGIN_FOLDER")) {
+    dir = folder;
+  } else {
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    dir = exe;
+    dir = dir.substr(0, dir.find_last_of("\\/")) + "\\..";
+  }
   const long long before = heapInUse();
-  HMODULE m = LoadLibraryA((dir + "\\..\\bevelkit-probe.dll").c_str());
+  HMODULE m = LoadLibraryA((dir + "\\bevelkit-probe.dll").c_str());
   if (!m) return -1;
   auto probe = reinterpret_cast<void* (*)(const char*)>(reinterpret_cast<void*>(GetProcAddress(m, "BevelkitProbe")));
   auto make = reinterpret_cast<void* (*)(const void*, uint32_t, uint32_t)>(probe("text.make"));
