@@ -35,9 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal lengths: bytes are signed, and from 0x80 they are not folded.
         CompareCase{"high_bytes_sort_first", "\x80", kASCII, "A", kASCII, -1},
         CompareCase{"high_bytes_not_folded", "CAF\xC9", cp(1252), "caf\xE9", cp(1252), -1},
+        // 0xFF is -1 signed: below a zero byte that does not end the other text.
+        CompareCase{"byte_ff_below_zero", "\xFF", kASCII, std::string("\0", 1), kASCII, -1},
         CompareCase{"two_zeros_end_the_text", std::string("a\0x", 3), kASCII, std::string("a\0y", 3), kASCII, 0},
         // Different lengths: signed too.
         CompareCase{"high_byte_before_longer_ascii", "\x80", kASCII, "AB", kASCII, -1},
+        CompareCase{"byte_ff_below_zero_of_a_shorter_text", "\xFF!", kASCII, std::string("\0", 1), kASCII, -1},
         // The shorter text is compared no further than its end: the longer one's
         // next byte, the lowest there is, cannot make it the greater.
         CompareCase{"shorter_first_whatever_follows_it", "ab", kASCII, "ab\x80", kASCII, -1},
