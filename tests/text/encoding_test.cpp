@@ -490,15 +490,16 @@ struct DrawingCase {
 };
 
 // Every code-page conversion the plugin asked Windows for, one entry per call,
-// as "MB 932 5 0": the code page, the count given and the room offered (0 when
-// asking for the count).
+// as "MB 932 0 5 0": the code page, the flags, the count given and the room
+// offered (0 when asking for the count).
 std::vector<std::string> conversionCalls(const interpose::Interposer& t) {
   std::vector<std::string> out;
   for (const interpose::Call& c : t.trace) {
     const char* kind = c.name == "MultiByteToWideChar" ? "MB" : c.name == "WideCharToMultiByte" ? "WC" : nullptr;
-    if (kind)
-      out.push_back(std::string(kind) + " " + std::to_string(c.arg(0)) + " " + std::to_string(c.arg(2)) + " " +
-                    std::to_string(c.arg(3)));
+    if (!kind) continue;
+    std::string entry = kind;
+    for (size_t i = 0; i < 4; ++i) entry += " " + std::to_string(c.arg(i));
+    out.push_back(entry);
   }
   return out;
 }
@@ -531,7 +532,7 @@ TEST_P(DrawingText, GivesWhatTheValueConversionGives) {
     std::vector<std::string> expected = conversionCalls(trace());
     if (wide && c.encoding == kUTF8) {
       const std::string n = std::to_string(c.bytes.size());
-      expected = {"MB 65001 " + n + " " + n};
+      expected = {"MB 65001 0 " + n + " " + n};
     }
     EXPECT_EQ(calls, expected) << (wide ? "wide" : "8-bit");
   }
