@@ -355,6 +355,25 @@ TEST_F(ConversionCache, HoldsBothValuesUntilTheNextMiss) {
   for (RecordView* r : kept) EXPECT_EQ(trace().liveBlocks.count(r), 0u) << "released when replaced";
 }
 
+// However many conversions miss, only the last entry is kept: no block of the
+// library's grows with their number (nor with the release at unload each
+// could have registered).
+TEST_F(ConversionCache, ManyMissesKeepOnlyTheLastEntry) {
+  auto liveBytes = [&] {
+    size_t bytes = 0;
+    for (const auto& block : trace().liveBlocks) bytes += block.second;
+    return bytes;
+  };
+  auto miss = [&] {
+    Value source = make("\x8A", cp(1250));
+    Value result = convert(source, sys1252);
+  };
+  miss();
+  const size_t kept = liveBytes();
+  for (int i = 0; i < 300; ++i) miss();
+  EXPECT_EQ(liveBytes(), kept);
+}
+
 // --- transcode -----------------------------------------------------------
 
 TEST_F(TextTest, TranscodeBetweenEqualEncodingsReturnsTheSource) {
