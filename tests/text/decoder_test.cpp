@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a\x88\x9F"
                                  "b\x82\xA0"},
                       DecodeCase{"last_row_and_cell", "\xFE\xFE", "\xEF\xFC"},
-                      DecodeCase{"halfwidth_katakana", "\x8E\xB1\x8E\xDF", "\xB1\xDF"},
+                      DecodeCase{"halfwidth_katakana", "\x8E\xA1\x8E\xB1\x8E\xDF", "\xA1\xB1\xDF"},
                       DecodeCase{"single_shift_without_katakana",
                                  "\x8E\xE0\x8E"
                                  "A",
