@@ -97,6 +97,8 @@ TEST_F(TextTest, CompareReadsEachTextNoFurtherThanItsEnd) {
       {std::string("\0", 1), std::string("\0", 1), 2, 0},
       {std::string("a\0\0", 3), std::string("a\0\0", 3), 2, 0},
       {std::string("a\0b", 3), std::string("a\0c", 3), 2, -1},
+      // Equal to their ends, where the last unit is cut off.
+      {std::string("a\0b", 3), std::string("a\0b", 3), 2, 0},
       {"ab", "aB", 1, 0},
       {"ab", "abc", 1, -1},
   };

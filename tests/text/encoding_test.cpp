@@ -271,6 +271,21 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"into_eucjp_is_empty", "\xE8", cp(1250), kEUCJP, "", Empty, {}}),
     [](const ::testing::TestParamInfo<ConvertCase>& i) { return std::string(i.param.name); });
 
+// A record with no text, which a host may hand over for an empty string, is
+// 7-bit whatever its label: it converts to the empty value without asking
+// Windows for a code page or a conversion.
+TEST_F(TextTest, ARecordWithNoTextConvertsToNothingWithoutWindows) {
+  // Static: the conversion cache holds a reference to it until the library goes.
+  alignas(4) static uint8_t text[8] = {};
+  static RecordView record = {1000, text + 1, 5, 0, kUTF16};
+  trace().clearTrace();
+  RecordView* out = ops().convertEncoding(&record, sys1252);
+  EXPECT_EQ(out, nullptr);
+  if (out) ops().release(out);
+  EXPECT_EQ(trace().count("IsValidCodePage"), 0u);
+  EXPECT_THAT(codePageCalls(trace()), IsEmpty());
+}
+
 class ConversionCache : public TextTest {};
 
 TEST_F(ConversionCache, ARepeatReturnsTheSameResultRecord) {
