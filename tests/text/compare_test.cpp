@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal lengths: bytes are signed, and from 0x80 they are not folded.
         CompareCase{"high_bytes_sort_first", "\x80", kASCII, "A", kASCII, -1},
         CompareCase{"high_bytes_not_folded", "CAF\xC9", cp(1252), "caf\xE9", cp(1252), -1},
+        CompareCase{"byte_7f_last_above_0x80", "\x7F", kASCII, "\x80", kASCII, 1},
         // 0xFF is -1 signed: below a zero byte that does not end the other text.
         CompareCase{"byte_ff_below_zero", "\xFF", kASCII, std::string("\0", 1), kASCII, -1},
         CompareCase{"two_zeros_end_the_text", std::string("a\0x", 3), kASCII, std::string("a\0y", 3), kASCII, 0},
