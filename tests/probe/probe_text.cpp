@@ -88,6 +88,18 @@ uint32_t drawingText(const char* bytes, uint32_t length, uint32_t encoding, uint
   return text.count();
 }
 
+// The same with the bytes copied first (keep), as a redraw converts a caption
+// it cannot read in place.
+uint32_t keptDrawingText(const char* bytes, uint32_t length, uint32_t encoding, uint32_t wide, void* out,
+                         uint32_t capacity) {
+  DrawingText text;
+  text.keep(bytes, length, encoding);
+  text.convert(wide != 0);
+  const uint32_t size = text.count() * (text.wide() ? 2 : 1);
+  if (out) memcpy(out, text.bytes(), size < capacity ? size : capacity);
+  return text.count();
+}
+
 // Both values may be replaced; the caller's references follow them.
 uint32_t reconcile(StringRecord** s1, StringRecord** s2) {
   QIXOstring a = adopt(*s1), b = adopt(*s2);
@@ -132,6 +144,7 @@ PROBE("text.transcode", &transcodeValue);
 PROBE("text.toUTF16", &utf16Of);
 PROBE("text.toSystemEncoding", &systemOf);
 PROBE("text.drawingText", &drawingText);
+PROBE("text.keptDrawingText", &keptDrawingText);
 PROBE("text.commonEncoding", &commonEncoding);
 PROBE("text.reconcileEncodings", &reconcile);
 PROBE("text.compare", &compareValues);

@@ -549,6 +549,14 @@ class DrawingText : public TextTest, public ::testing::WithParamInterface<std::t
     out.resize(wide ? n * 2 : n);
     return {out, conversionCalls(trace())};
   }
+  // The same text converted from a copy kept first.
+  std::string kept(const DrawingCase& c, bool wide) {
+    std::string out(c.bytes.size() * 2 + 8, '\0');
+    const uint32_t n = ops().keptDrawingText(c.bytes.data(), (uint32_t)c.bytes.size(), c.encoding, wide, out.data(),
+                                             (uint32_t)out.size());
+    out.resize(wide ? n * 2 : n);
+    return out;
+  }
 };
 
 // For the wide functions the units of toUTF16, for the 8-bit ones the bytes of
@@ -569,6 +577,7 @@ TEST_P(DrawingText, GivesWhatTheValueConversionGives) {
       expected = {"MB 65001 0 " + n + " " + n};
     }
     EXPECT_EQ(calls, expected) << (wide ? "wide" : "8-bit");
+    EXPECT_EQ(hex(kept(c, wide)), hex(text)) << (wide ? "wide" : "8-bit") << ", from a copy";
   }
 }
 

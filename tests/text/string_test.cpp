@@ -153,6 +153,10 @@ TEST_F(StringValue, HostStringTextStartsOneByteAfterTheSecondWord) {
   EXPECT_EQ(text, reinterpret_cast<char*>(words[1]) + 1);
   EXPECT_STREQ(text, "Geneva");
   EXPECT_STREQ(ops().hostStringText(nullptr), "");
+  // Only the second word is an address: a host's record has its buffer size next.
+  unsigned char header[] = "\x06Geneva";
+  RecordView record = {1, header, 11, 6, kASCII};
+  EXPECT_EQ(ops().hostStringText(&record), reinterpret_cast<char*>(header) + 1);
 }
 
 TEST_F(StringValue, CstrLengthCountsToTheFirstZero) {

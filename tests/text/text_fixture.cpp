@@ -26,6 +26,7 @@ TextOps::TextOps(standin::Host& host) {
   OP(toUTF16);
   OP(toSystemEncoding);
   OP(drawingText);
+  OP(keptDrawingText);
   OP(commonEncoding);
   OP(reconcileEncodings);
   OP(compare);

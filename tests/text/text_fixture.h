@@ -49,6 +49,7 @@ struct TextOps {
   RecordView* (*toSystemEncoding)(RecordView*);
   // The conversion for drawing: count of units (wide) or bytes, their bytes copied out.
   uint32_t (*drawingText)(const char*, uint32_t, uint32_t, uint32_t, void*, uint32_t);
+  uint32_t (*keptDrawingText)(const char*, uint32_t, uint32_t, uint32_t, void*, uint32_t);  // a copy kept first
   uint32_t (*commonEncoding)(uint32_t, uint32_t);
   uint32_t (*reconcileEncodings)(RecordView**, RecordView**);
   int (*compare)(RecordView*, RecordView*);
