@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"utf16_second_unit_decides", utf16Bytes(u"AB"), kUTF16, utf16Bytes(u"AC"), kUTF16, -1},
         CompareCase{"utf16_last_letter_decides", utf16Bytes(u"Geneva"), kUTF16, utf16Bytes(u"Gxxxxx"), kUTF16, -1},
         CompareCase{"utf16_family_label", utf16Bytes(u"AB"), 0x103, utf16Bytes(u"AC"), 0x103, -1},
+        // 0xFF is the last label before that family: its texts end at a zero byte.
+        CompareCase{"label_ff_is_8bit", std::string("a\0x", 3), 0xFF, std::string("a\0y", 3), 0xFF, 0},
         CompareCase{"utf16_zero_unit_ends_the_text", utf16Bytes(std::u16string(u"a\0x", 3)), kUTF16,
                     utf16Bytes(std::u16string(u"a\0y", 3)), kUTF16, 0},
         // Two zero bytes across a unit boundary (the high byte of U+0041, the

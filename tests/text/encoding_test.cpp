@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"cp1250_7bit_to_latin1_relabels", "plain", cp(1250), 513, "plain", Copy, {}},
         // 512, the last label of that family, names no code page: even 7-bit text is not relabelled to it.
         ConvertCase{"cp1250_7bit_to_512_is_refused", "plain", cp(1250), 512, "", Empty, {}},
+        // 255, the last label before it, is no UTF-16 target: 7-bit text relabels.
+        ConvertCase{"cp1250_7bit_to_255_relabels", "plain", cp(1250), 255, "plain", Copy, {}},
         ConvertCase{"cp1250_byte_0x80_converts", "\x80", cp(1250), sys1252, "\x80", Windows, {"MB 1250", "WC 1252"}},
         ConvertCase{"cp1250_letters_convert",
                     "\x8A\xE8",
