@@ -52,6 +52,10 @@ struct Out {
   uint32_t count;
 };
 Out start(int* p) { return Out{p, 0}; }
+struct Span {
+  long from, to;
+};
+Span none() { return Span{0, 7}; }
 
 struct Handle {
   int* value;
@@ -112,6 +116,8 @@ def main():
         names = [m.ident for m in found]
         check(len(names) == len(set(names)), "every mutant has a name of its own")
         check(any(m.function.startswith("operator") for m in found), "a conversion operator's return is found")
+        check(any(m.function == "none" and m.replacement == "(0 - 1)" for m in found),
+              "constant: 0 made -1 in a braced initialiser of a signed member")
         check(all(" " not in n for n in names), "a mutant's name is one word: " + " | ".join(n for n in names if " " in n))
     for f in failures:
         print("FAIL:", f)

@@ -196,7 +196,7 @@ class Finder:
                 self.add("constant", fn, s, e, "(" + t.spelling + " + 1)", t.location.line)
                 # 0 - 1 in a braced initialiser of an unsigned member is a narrowing
                 # that does not compile.
-                if not (literal_value(t.spelling) == 0 and braced_unsigned(stack)):
+                if not (literal_value(t.spelling) == 0 and braced_unsigned(c, stack)):
                     self.add("constant", fn, s, e, "(" + t.spelling + " - 1)", t.location.line)
         elif k == K.RETURN_STMT:
             self.return_value(c, fn)
@@ -311,13 +311,20 @@ UNSIGNED = (ci.TypeKind.UINT, ci.TypeKind.ULONG, ci.TypeKind.ULONGLONG, ci.TypeK
             ci.TypeKind.CHAR_U, ci.TypeKind.BOOL)
 
 
-def braced_unsigned(stack):
-    """Whether a literal, whose ancestors are stack, initialises an unsigned
-    element of a braced list (through an implicit conversion or directly)."""
+def braced_unsigned(literal, stack):
+    """Whether literal, whose ancestors are stack, initialises an unsigned
+    element of a braced list: a member of a struct or an array's element."""
     for i in range(len(stack) - 1, max(-1, len(stack) - 3), -1):
-        if stack[i].kind == K.INIT_LIST_EXPR:
-            target = stack[i + 1].type if i + 1 < len(stack) else None
-            return target is None or target.get_canonical().kind in UNSIGNED
+        if stack[i].kind != K.INIT_LIST_EXPR:
+            continue
+        if i + 1 < len(stack):  # through an implicit conversion to the element's type
+            return stack[i + 1].type.get_canonical().kind in UNSIGNED
+        place = [c.extent.start.offset for c in stack[i].get_children()].index(literal.extent.start.offset)
+        aggregate = stack[i].type.get_canonical()
+        if aggregate.kind == ci.TypeKind.CONSTANTARRAY:
+            return aggregate.element_type.get_canonical().kind in UNSIGNED
+        fields = [f for f in aggregate.get_declaration().get_children() if f.kind == K.FIELD_DECL]
+        return place < len(fields) and fields[place].type.get_canonical().kind in UNSIGNED
     return False
 
 
