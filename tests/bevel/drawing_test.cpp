@@ -613,7 +613,7 @@ TEST_F(BevelDrawing, AmpersandsAreMeasuredWithoutAndDrawnWith) {
     const char* measured;
   };
   for (const Case& k : {Case{"&Save", "Save"}, Case{"Fish && Chips", "Fish & Chips"}, Case{"A&&&B", "A&B"},
-                        Case{"End&", "End"}, Case{"No mnemonic", "No mnemonic"}}) {
+                        Case{"End&", "End"}, Case{"Fish &&", "Fish &"}, Case{"No mnemonic", "No mnemonic"}}) {
     Control& b = classic(120, 22);
     setCaption(b, k.caption);
     trace().clearTrace();
