@@ -220,7 +220,9 @@ def test_units(build, e2e):
             continue
         env = dict(e.split("=", 1) for e in props.get("ENVIRONMENT", []))
         units.append({"name": name, "command": t["command"], "env": env, "cwd": props.get("WORKING_DIRECTORY"),
-                      "alone": bool(props.get("RUN_SERIAL")) or name.startswith("e2e."),
+                      # An end-to-end case has its own X server and prefix (as under CTest,
+                      # which runs them side by side): only RUN_SERIAL suites run alone.
+                      "alone": bool(props.get("RUN_SERIAL")),
                       "pass": props.get("PASS_REGULAR_EXPRESSION", []), "fail": props.get("FAIL_REGULAR_EXPRESSION", []),
                       "will_fail": bool(props.get("WILL_FAIL"))})
     return units
