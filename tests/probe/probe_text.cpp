@@ -74,18 +74,23 @@ StringRecord* transcodeValue(StringRecord* record, uint32_t from, uint32_t to) {
 StringRecord* utf16Of(StringRecord* record) { return handOut(toUTF16(QIXOstring(record))); }
 StringRecord* systemOf(StringRecord* record) { return handOut(toSystemEncoding(QIXOstring(record))); }
 
-// The conversion a redraw makes of the caption the button holds (read in place):
-// `length` bytes labelled `encoding`, for the wide functions or the 8-bit ones. The answer is the
+// Converts text for the wide functions or the 8-bit ones. The answer is the
 // number of UTF-16 units or bytes; as many of their bytes as fit in
 // `capacity` are copied to `out`.
-uint32_t drawingText(const char* bytes, uint32_t length, uint32_t encoding, uint32_t wide, void* out,
-                     uint32_t capacity) {
-  DrawingText text;
-  text.read(bytes, length, encoding);
+uint32_t convertedOut(DrawingText& text, uint32_t wide, void* out, uint32_t capacity) {
   text.convert(wide != 0);
   const uint32_t size = text.count() * (text.wide() ? 2 : 1);
   if (out) memcpy(out, text.bytes(), size < capacity ? size : capacity);
   return text.count();
+}
+
+// The conversion a redraw makes of the caption the button holds (read in place):
+// `length` bytes labelled `encoding`.
+uint32_t drawingText(const char* bytes, uint32_t length, uint32_t encoding, uint32_t wide, void* out,
+                     uint32_t capacity) {
+  DrawingText text;
+  text.read(bytes, length, encoding);
+  return convertedOut(text, wide, out, capacity);
 }
 
 // The same with the bytes copied first (keep), as a redraw converts a caption
@@ -94,10 +99,7 @@ uint32_t keptDrawingText(const char* bytes, uint32_t length, uint32_t encoding, 
                          uint32_t capacity) {
   DrawingText text;
   text.keep(bytes, length, encoding);
-  text.convert(wide != 0);
-  const uint32_t size = text.count() * (text.wide() ? 2 : 1);
-  if (out) memcpy(out, text.bytes(), size < capacity ? size : capacity);
-  return text.count();
+  return convertedOut(text, wide, out, capacity);
 }
 
 // Both values may be replaced; the caller's references follow them.
