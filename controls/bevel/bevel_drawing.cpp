@@ -147,20 +147,31 @@ uint32_t withoutMnemonics(const Ch* text, uint32_t count, Ch* out) {
   return n;
 }
 
+// The caption without its mnemonic ampersands, in `room`, and its new count;
+// without room, the caption as it stands.
+template <class Ch>
+const Ch* stripped(uint8_t* room, const Ch* text, uint32_t& count) {
+  if (!room) return text;
+  Ch* out = reinterpret_cast<Ch*>(room);
+  count = withoutMnemonics(text, count, out);
+  return out;
+}
+
 // The caption's width: its text without the mnemonic ampersands, measured in
-// the selected font.
+// the selected font. Without room for that copy the caption is measured as it
+// stands: its single ampersands then count too, but it stays about where it
+// belongs.
 int32_t measure(HDC dc, const DrawingText& caption) {
-  const uint32_t units = caption.count();
-  ScratchBuffer stripped;
-  uint8_t* room = units ? stripped.room(caption.wide() ? units * 2 : units) : nullptr;
-  if (!room) return 0;
+  uint32_t units = caption.count();
+  ScratchBuffer buffer;
+  uint8_t* room = buffer.room(caption.wide() ? units * 2 : units);
   SIZE size = {};
   if (caption.wide()) {
-    auto* out = reinterpret_cast<wchar_t*>(room);
-    GetTextExtentPoint32W(dc, out, (int)withoutMnemonics(caption.units(), units, out), &size);
+    const wchar_t* text = stripped(room, caption.units(), units);
+    GetTextExtentPoint32W(dc, text, (int)units, &size);
   } else {
-    auto* out = reinterpret_cast<char*>(room);
-    GetTextExtentPoint32A(dc, out, (int)withoutMnemonics(caption.bytes(), units, out), &size);
+    const char* text = stripped(room, caption.bytes(), units);
+    GetTextExtentPoint32A(dc, text, (int)units, &size);
   }
   return size.cx;
 }

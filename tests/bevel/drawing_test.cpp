@@ -861,6 +861,24 @@ TEST_F(BevelDrawing, SmallButtonsKeepEverythingInside) {
   }
 }
 
+// Bounds one or two pixels thin are all frame: no ring fits inside it, so
+// none is drawn over it, at rest or pushed.
+TEST_F(BevelDrawing, ThinButtonsAreAllFrame) {
+  for (auto [w, h] : {std::pair<int, int>{40, 2}, {2, 40}, {2, 2}, {40, 1}, {1, 40}})
+    for (bool on : {false, true}) {
+      Control& b = classic(w, h);
+      host.setInt(b, "ButtonType", 1);
+      host.setBool(b, "Value", on);
+      setCaption(b, "Wide caption");
+      host.paint(b);
+      std::string frame;
+      for (int y = 0; y < h; ++y) (frame += std::string(w, 'k')) += '\n';
+      EXPECT_EQ(drawing(b), frame) << w << " x " << h << (on ? ", on" : ", at rest");
+      host.destroy(b);
+      host.mainWindow().fill(kBackground);
+    }
+}
+
 TEST_F(BevelDrawing, ThemedMenuArrowsAreSmallTriangles) {
   Control& down = button(60, 22);
   host.setInt(down, "Bevel", 4);
@@ -1075,6 +1093,37 @@ TEST_F(BevelDrawing, ACaptionThatFitsTheStackBuffersTakesNoHeap) {
   EXPECT_EQ(trace().mallocCalls, mallocs);
   ASSERT_EQ(calls("GetTextExtentPoint32W").size(), 1u);
   EXPECT_EQ(calls("GetTextExtentPoint32W")[0].text, std::string(128, 'M'));
+}
+
+// A caption beyond the stack's buffers whose copy without ampersands finds no
+// room on the heap is measured as it stands, so it keeps its place; only its
+// single ampersands then count in its width.
+TEST_F(BevelDrawing, ACaptionMeasuredWithoutRoomKeepsItsPlace) {
+  Control& b = classic(120, 22);
+  for (const std::string& text : {std::string(200, 'M'), "&" + std::string(199, 'M')}) {
+    setCaption(b, text);
+    trace().clearTrace();
+    host.paint(b);
+    ASSERT_EQ(calls("DrawTextW").size(), 1u);
+    const std::vector<long> placed = rectOf(calls("DrawTextW")[0], 2);
+    const std::string measured = calls("GetTextExtentPoint32W").at(0).text;
+
+    trace().clearTrace();
+    const long failedBefore = trace().failedAllocations;
+    trace().allocationsBeforeFailure = 1;  // the caption's conversion to units has its room
+    trace().failAllocations = 1;           // the measure's copy has none
+    host.paint(b);
+    trace().failAllocations = trace().allocationsBeforeFailure = 0;
+    ASSERT_EQ(trace().failedAllocations - failedBefore, 1) << text.substr(0, 2);
+    ASSERT_EQ(calls("GetTextExtentPoint32W").size(), 1u);
+    EXPECT_EQ(calls("GetTextExtentPoint32W")[0].text, text) << "the caption as it stands";
+    ASSERT_EQ(calls("DrawTextW").size(), 1u);
+    EXPECT_EQ(calls("DrawTextW")[0].text, text);
+    if (measured == text)
+      EXPECT_EQ(rectOf(calls("DrawTextW")[0], 2), placed) << "the same width, the same place";
+    else
+      EXPECT_EQ(measured, std::string(199, 'M')) << "with room, the ampersand is left out";
+  }
 }
 
 TEST_F(BevelDrawing, LongAndMissingTextsDrawWithoutFault) {
