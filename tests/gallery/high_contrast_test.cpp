@@ -92,6 +92,36 @@ TEST_P(BusySteps, FallEvenlyFromTheTextsContrastTo3Point3) {
 INSTANTIATE_TEST_SUITE_P(Colours, BusySteps, ::testing::ValuesIn(stepCases),
                          [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
+// The same promises over many pairs of any colours (a fixed sequence, so a
+// failure names the same pair each run), and a floor: the weakest shade is
+// never more than 1% short of 3.3:1, or of the pair's own contrast when that
+// is less. Rounding toward the text only adds contrast; what it can lose comes
+// from the straight lines of the light table between its points.
+TEST(BusyStepsOfAnyColours, KeepTheirFloorAndFallEvenly) {
+  standin::Host host(standin::Library::Probe);
+  auto stepsFrom = host.probe<void (*)(COLORREF, COLORREF, COLORREF*)>("stepsFrom");
+  ASSERT_NE(stepsFrom, nullptr);
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  int failures = 0;
+  for (int n = 0; n < 20000 && failures < 5; ++n) {
+    const COLORREF text = next(), face = next();
+    COLORREF steps[8];
+    stepsFrom(text, face, steps);
+    const double whole = standin::contrastRatio(text, face), weakest = std::min(whole, 3.3);
+    const double last = standin::contrastRatio(steps[7], face);
+    double worst = 0;  // the largest share by which a shade misses its step
+    for (int i = 0; i < 8; ++i) {
+      const double expected = whole - (whole - weakest) * i / 7.0;
+      worst = std::max(worst, std::abs(standin::contrastRatio(steps[i], face) - expected) / expected);
+    }
+    if (last >= 0.99 * weakest && worst <= 0.03) continue;
+    ++failures;
+    ADD_FAILURE() << std::hex << "text 0x" << text << " on 0x" << face << std::dec << ": the weakest shade at "
+                  << last << ":1 for " << weakest << ":1, a shade " << 100 * worst << "% off its step";
+  }
+}
+
 // The measure is what finds the faults: the classic drawing in High Contrast
 // Black, Windows answering no, loses the controls' black frames and glyphs on
 // the black window.
