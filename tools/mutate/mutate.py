@@ -2,12 +2,15 @@
 DLLs rebuilt in a build of its own, and the tests that can catch it run
 against them in parallel; each mutant is reported as caught, survived, timed
 out or equivalent (tools/mutate/equivalent.txt), with the diff of every
-survivor, and the score closes the report.
+survivor, and the score closes the report. A test's failure counts a mutant
+caught only when it fails again, and passes against the DLLs built without
+the fault in the same Wine prefix.
 
 Layout under build/mutate/: slot-N/src (a copy of the worktree, where a
 mutant is written and taken out again), slot-N/obj (its build: only the two
 DLLs are built there) and slot-N/wine (a Wine prefix with a wineserver of
-its own), one slot per job; report.txt, the last run's report. The checkout
+its own), one slot per job; clean/, the DLLs built without a fault;
+report.txt, the last run's report. The checkout
 is only read.
 """
 
@@ -17,6 +20,7 @@ import json
 import os
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -185,6 +189,18 @@ class Slot:
         subprocess.run(["wineserver", "-p"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wine", "wineboot"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def keep_clean(self, there):
+        """Copies the DLLs built without a fault, both builds, to `there`."""
+        for sub in ("", "trap"):
+            os.makedirs(os.path.join(there, sub), exist_ok=True)
+            for name in ("bevelkit.dll", "bevelkit-probe.dll"):
+                shutil.copy2(os.path.join(self.obj, sub, name), os.path.join(there, sub, name))
+
+    def restart_wine(self, build):
+        self.stop_wine()
+        shutil.rmtree(self.wine, ignore_errors=True)
+        self.start_wine(build)
+
     def stop_wine(self):
         if os.path.isdir(self.wine):
             subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=self.wine),
@@ -302,6 +318,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     build = os.path.abspath(a.build)
     base = os.path.join(build, "mutate")
+    clean_dlls = os.path.join(base, "clean")  # both builds' DLLs without a fault, for every slot
     t0 = time.monotonic()
 
     originals = {}
@@ -336,18 +353,20 @@ def main():
     trapped = [u for u in units if u["name"].startswith(TRAP)]
     results = {}
     flaky = {}  # test -> mutants it failed for once but passed for on a second run
+    unsound = {}  # test -> mutants for which it failed without the fault too
     interrupted = False
 
     catchers = {}  # file -> test -> mutants of the file it caught
 
-    def unit_env(u, slot):
+    def unit_env(u, slot, clean=False):
         env = dict(os.environ)
         env.update(u["env"])
         env["WINEPREFIX"] = slot.wine
-        env["BEVELKIT_PLUGIN_FOLDER"] = slot.folder + ("\\trap" if u["name"].startswith(TRAP) else "")
+        folder = windows_path(clean_dlls) if clean else slot.folder
+        env["BEVELKIT_PLUGIN_FOLDER"] = folder + ("\\trap" if u["name"].startswith(TRAP) else "")
         return env
 
-    def run_units(slot, order, cancelled, timeouts, width):
+    def run_units(slot, order, cancelled, timeouts, width, clean=False):
         """The first failing test's name, 'timeout:NAME', or None when all pass.
         At most width tests run at a time, taken in order: a mutant's run ends
         at its first failing test, so those its order puts first must not wait
@@ -358,7 +377,7 @@ def main():
 
         def one(u):
             try:
-                status, out, seconds = runner.run(u["command"], unit_env(u, slot), u["cwd"], timeouts.get(u["name"]),
+                status, out, seconds = runner.run(u["command"], unit_env(u, slot, clean), u["cwd"], timeouts.get(u["name"]),
                                                   u["alone"], cancelled, slot.users)
             except Stopped:
                 return
@@ -410,6 +429,7 @@ def main():
         status, out, _ = slots[0].build(a.jobs, trap=True)
         if status != 0:
             raise SystemExit("mutate: the scratch trap build fails without a fault:\n" + out)
+        slots[0].keep_clean(clean_dlls)
         verdict = run_units(slots[0], unit_order(units, "", catchers), threading.Event(), {}, a.jobs)
         if verdict[0] is not None:
             raise SystemExit(f"mutate: {verdict[0]} fails without a fault; fix the tests first:\n{verdict[1][-3000:]}")
@@ -443,17 +463,31 @@ def main():
             must not count a mutant caught. Such a test is named in the report,
             and the mutant is tried again from the start, once; a verdict that
             still does not hold counts as survived."""
+            last = [None]
             for _ in range(2):
                 v = verdict_once(slot, m)
                 if v[0] is None or runner.stopping:
                     return v
                 name = v[0][8:] if v[0].startswith("timeout:") else v[0]
                 again = run_units(slot, [by_name[name]], threading.Event(), timeouts, 1)
-                if again[0] is not None or runner.stopping:
+                if runner.stopping:
+                    return v
+                if again[0] is None:
+                    with queue_lock:
+                        flaky.setdefault(name, []).append(m.ident)
+                    last = [None]
+                    continue
+                # It fails again; it must also pass without the fault, in the
+                # same prefix. If not, the slot itself is at fault: its Wine is
+                # started afresh and the mutant tried again from the start.
+                control = run_units(slot, [by_name[name]], threading.Event(), timeouts, 1, clean=True)
+                if control[0] is None or runner.stopping:
                     return v
                 with queue_lock:
-                    flaky.setdefault(name, []).append(m.ident)
-            return [None]
+                    unsound.setdefault(name, []).append(m.ident)
+                slot.restart_wine(build)
+                last = ["unjudged"]
+            return last
 
         def worker(slot):
             while not runner.stopping:
@@ -478,6 +512,8 @@ def main():
                         took = f" ({build_s:.0f} s build, {time.monotonic() - tt:.0f} s tests)"
                         if v[0] is None:
                             results[m.ident] = ("survived", "")
+                        elif v[0] == "unjudged":
+                            results[m.ident] = ("not judged", "")
                         elif v[0].startswith("timeout:"):
                             results[m.ident] = ("timed out", v[0][8:])
                         else:
@@ -515,24 +551,25 @@ def main():
                     if os.path.exists(os.path.join(s.src, rel)):
                         s.restore(rel)
 
-    report = make_report(originals, chosen, results, stale, flaky, time.monotonic() - t0, a)
+    report = make_report(originals, chosen, results, stale, flaky, unsound, time.monotonic() - t0, a)
     os.makedirs(base, exist_ok=True)
     with open(os.path.join(base, "report.txt"), "w") as f:
         f.write(report)
     print(report)
     if interrupted:
         return 130
-    survivors = [i for i, r in results.items() if r[0] == "survived"]
-    return 1 if survivors or stale else 0
+    unsettled = [i for i, r in results.items() if r[0] in ("survived", "not judged")]
+    return 1 if unsettled or stale else 0
 
 
-def make_report(originals, chosen, results, stale, flaky, seconds, a):
+def make_report(originals, chosen, results, stale, flaky, unsound, seconds, a):
     by = {m.ident: m for m in chosen}
     counts = {}
     for state, _ in results.values():
         counts[state] = counts.get(state, 0) + 1
     caught, timed, survived = counts.get("caught", 0), counts.get("timed out", 0), counts.get("survived", 0)
     equivalent, broken = counts.get("equivalent", 0), counts.get("not compiled", 0)
+    unjudged = counts.get("not judged", 0)
     judged = caught + timed + survived
     lines = ["", "mutate: survivors, each with its diff:"]
     for ident, (state, _) in sorted(results.items()):
@@ -547,6 +584,9 @@ def make_report(originals, chosen, results, stale, flaky, seconds, a):
     for name, idents in sorted(flaky.items()):
         lines.append(f"UNSTEADY TEST {name}: failed once and then passed against the same mutant: "
                      + ", ".join(idents))
+    for name, idents in sorted(unsound.items()):
+        lines.append(f"FAILS WITHOUT A FAULT {name}: failed against the build without the fault too, in the "
+                     "same prefix (started afresh afterwards), for: " + ", ".join(idents))
     per_op = {}
     for ident, (state, _) in results.items():
         op = by[ident].op
@@ -561,6 +601,7 @@ def make_report(originals, chosen, results, stale, flaky, seconds, a):
     lines.append(f"mutate: {len(chosen)} mutants (seed {a.seed}{', budget ' + str(a.budget) if a.budget else ''}): "
                  f"{caught} caught, {timed} timed out, {survived} survived, {equivalent} equivalent"
                  + (f", {broken} not compiled" if broken else "")
+                 + (f", {unjudged} not judged" if unjudged else "")
                  + (f", {len(chosen) - len(results)} not run" if len(results) < len(chosen) else ""))
     lines.append(f"mutate: score {score:.1f}% of the mutants that are not equivalent caught "
                  f"(timed out counts as caught); {seconds:.0f} s with {a.jobs} jobs")
