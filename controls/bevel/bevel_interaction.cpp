@@ -149,7 +149,11 @@ HostBoolean bevelMouseDown(ControlInstance instance, int32_t x, int32_t y) {
     if (!live.alive()) return false;
     d->userTracking = taken;
     if (taken) {
-      d->pressed = 0;
+      // The pressed look of a press whose release the host lost goes now.
+      if (d->pressed) {
+        d->pressed = 0;
+        QIXOInvalidateControl(instance);
+      }
       return true;
     }
   }

@@ -316,7 +316,9 @@ TEST_F(BevelInteraction, UserMouseDownThatAnswersTrueOwnsThePress) {
   Control& b = push(1);
   b.on("MouseDown", 1u);
   trace().clearTrace();
+  host.clearLog();
   EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
+  EXPECT_EQ(logged(), (std::vector<std::string>{"MouseDown"})) << "nothing to redraw";
   host.mouseDrag(b, L + 90, T + 3);
   host.mouseUp(b, L + 12, T + 9);
   EXPECT_EQ(draws(), 0u) << "no feedback";
@@ -348,6 +350,7 @@ TEST_F(BevelInteraction, APressNeverReleasedLeavesNothingToThePressTheUserTakes)
   host.clearLog();
   EXPECT_TRUE(host.mouseDown(b, L + 7, T + 3));
   EXPECT_EQ(b.field<uint8_t>(Pressed), 0);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"MouseDown", "invalidate"})) << "the old pressed look goes";
   host.paint(b);
   EXPECT_EQ(pixel(L + 30, T + 10), sysColor(COLOR_BTNFACE)) << "drawn at rest while the user holds the press";
   trace().clearTrace();
