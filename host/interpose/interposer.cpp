@@ -389,7 +389,12 @@ BOOL WINAPI hook_SystemParametersInfoA(UINT action, UINT size, PVOID param, UINT
   ++current->highContrastQuestions;
   current->highContrastWinIni |= winIni;
   if (current->forceHighContrast && param) {
+    // As Windows does, the answer needs the structure's size in cbSize.
     auto* hc = static_cast<HIGHCONTRASTA*>(param);
+    if (hc->cbSize != sizeof *hc) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
     hc->dwFlags = HCF_AVAILABLE | (current->highContrast ? HCF_HIGHCONTRASTON : 0);
     r = TRUE;
   }

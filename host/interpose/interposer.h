@@ -71,7 +71,8 @@ class Interposer {
   std::set<UINT> invalidCodePages;  // IsValidCodePage answers FALSE for these
   // SystemParametersInfoA(SPI_GETHIGHCONTRAST): Wine 8 always answers that
   // high contrast is off. With `forceHighContrast` the answer is
-  // `highContrast` (HCF_AVAILABLE, and HCF_HIGHCONTRASTON when it is on).
+  // `highContrast` (HCF_AVAILABLE, and HCF_HIGHCONTRASTON when it is on),
+  // or FALSE when cbSize is not the structure's size, as Windows answers.
   // The question is counted and kept out of the trace, so that call
   // sequences read the same whatever the answer.
   bool forceHighContrast = false;
