@@ -675,12 +675,10 @@ TEST_F(TextTest, TheConversionForDrawingKeepsNothing) {
   // ISO-2022-JP by way of Shift_JIS, then to the system's bytes): 200 kanji
   // give the system's bytes room on the stack, 300 need a second heap block
   // in the buffer that held the Shift_JIS bytes.
-  const std::pair<std::string, uint32_t> longTexts[] = {{repeated("\xC3\xA9", 300), kUTF8},
-                                                        {repeated("\x8A", 600), cp(1250)},
-                                                        {repeated("\xB0\xA1", 200), kEUCJP},
-                                                        {"\x1B$B" + repeated("0!", 200) + "\x1B(B", kISO2022JP},
-                                                        {repeated("\xB0\xA1", 300), kEUCJP},
-                                                        {"\x1B$B" + repeated("0!", 300) + "\x1B(B", kISO2022JP}};
+  const std::pair<std::string, uint32_t> longTexts[] = {
+      {repeated("\xC3\xA9", 300), kUTF8},  {repeated("\x8A", 600), cp(1250)},
+      {repeated("\xB0\xA1", 200), kEUCJP}, {"\x1B$B" + repeated("0!", 200) + "\x1B(B", kISO2022JP},
+      {repeated("\xB0\xA1", 300), kEUCJP}, {"\x1B$B" + repeated("0!", 300) + "\x1B(B", kISO2022JP}};
   for (const auto& [text, encoding] : longTexts)
     for (bool wide : {true, false}) {
       const long before = trace().mallocCalls, freesBefore = trace().freeCalls;
