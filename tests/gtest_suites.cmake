@@ -7,7 +7,7 @@
 # every Wine process shares: their tests run alone; every other test is told
 # through BEVELKIT_SHARES_THE_DESKTOP that it runs beside others.
 #
-#   cmake -D EXE=... -D FOLDER=... -D OUT=... -D WINE_PREFIX=... -D MAX_CASES=...
+#   cmake -D EXE=... -D FOLDER=... -D OUT=... -D WINE_PREFIX=... -D MAX_CASES=... -D SUITE_RUN=...
 #         [-D TRAP_FOLDER=... -D TRAP_RUN=...] -P gtest_suites.cmake
 set(ENV{WINEPREFIX} "${WINE_PREFIX}")
 set(ENV{WINEDEBUG} "-all")
@@ -53,7 +53,10 @@ foreach(suite IN LISTS suites)
   else()
     string(APPEND environment ";BEVELKIT_SHARES_THE_DESKTOP=1")
   endif()
-  set(run "[==[wine]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==] [==[--gtest_brief=1]==]")
+  # Through run_suite.sh, which also fails a program that ends before
+  # GoogleTest's summary, whatever its status.
+  string(CONCAT run "[==[bash]==] [==[${SUITE_RUN}]==] [==[wine]==] [==[${EXE}]==] "
+                    "[==[--gtest_filter=${suite}.*]==] [==[--gtest_brief=1]==]")
   math(EXPR shares "(${cases_${suite}} + ${MAX_CASES} - 1) / ${MAX_CASES}")
   foreach(build IN LISTS builds)
     if(build STREQUAL "trap")
