@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Leads and trails both run from 0xA1: 0xA0 is neither, even next to real ones.
                       DecodeCase{"0xA0_before_a_pair_is_no_lead", "\xA0\xB0\xA1\xA1\xA1", "\xA0\x88\x9F\x81\x40"},
                       DecodeCase{"0xA0_after_a_lead_is_no_trail", "\xB0\xA0\xB0\xA1", "\xB0\xA0\x88\x9F"},
+                      // Trails end at 0xFE: 0xFF after a lead is copied with it.
+                      DecodeCase{"0xFF_after_a_lead_is_no_trail", "\xB0\xFF\xB0\xA1", "\xB0\xFF\x88\x9F"},
                       // Cut off by the end of the text: the lone byte gives nothing.
                       DecodeCase{"truncated_lead", "a\xB0", "a"}, DecodeCase{"truncated_single_shift", "a\x8E", "a"},
                       DecodeCase{"only_a_lead", "\xA1", ""}),
