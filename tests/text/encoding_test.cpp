@@ -1,5 +1,6 @@
 // Encoding identifiers to code pages, and conversion of string values through
 // Wine's real code pages.
+#include "tests/support/fixture.h"
 #include "tests/text/text_fixture.h"
 
 namespace {
@@ -143,6 +144,21 @@ TEST_F(CodePageMap, SystemEncodingAndCodePageAreFoundOnce) {
   Value sys = wrap(ops().toSystemEncoding(make("\xC3\xA9", kUTF8).record()));
   EXPECT_EQ(sys.encoding(), cp(932));
   EXPECT_EQ(trace().count("GetACP"), 1u);
+  // Nor is the system code page chosen again when Windows later rejects it.
+  trace().invalidCodePages.insert(932);
+  EXPECT_EQ(lookUp(0xFFFF), std::make_pair(932u, false));
+}
+
+// The system encoding 0xFFFFFFFF maps back to the system code page, which is
+// 1252 while it is being found: the look-up ends there. A look-up that came
+// back to itself would overflow the stack, which otherwise ends the program
+// with status 0.
+TEST_F(CodePageMap, AnAnsiCodePageOf0xFFFFGivesTheSystemCodePage1252) {
+  trace().acp = 0xFFFF;
+  endTheProgramOnACrash("the system code page was looked up without end");
+  EXPECT_EQ(ops().systemEncoding(), 0xFFFFFFFFu);
+  EXPECT_EQ(lookUp(0xFFFF), std::make_pair(1252u, true));
+  EXPECT_EQ(lookUp(0xFFFFFFFFu), std::make_pair(1252u, true));
 }
 
 // --- convertEncoding ---------------------------------------------------------
