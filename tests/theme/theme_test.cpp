@@ -235,6 +235,19 @@ TEST_F(ThemeControlsTest, ASecondDestroyReleasesNothing) {
   EXPECT_EQ(trace().themeLoads, trace().themeReleases);
 }
 
+// Nor does it count as an instance of its class going away: the class's next
+// instance still has its handle closed when it is destroyed.
+TEST_F(ThemeControlsTest, ASecondDestroyLeavesTheClassHandleToItsNextInstance) {
+  Control& first = place("LittleArrows", 10, 10, 13, 23);
+  host.destroy(first);
+  host.call("destroy", [&] { first.record->behaviour->destroy(first.instance()); });
+  Control& next = place("LittleArrows", 40, 10, 13, 23);
+  host.destroy(next);
+  EXPECT_EQ(trace().themeHandlesOpened, 2);
+  EXPECT_EQ(trace().themeHandlesClosed, 2);
+  EXPECT_THAT(trace().openThemeHandles, IsEmpty());
+}
+
 // A create whose load fails, between creates whose loads succeed, with the
 // style on: every theme handle opened is closed once. The failed load empties
 // every entry point, so the handle opened before it must still be closed
