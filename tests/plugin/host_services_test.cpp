@@ -1,6 +1,7 @@
 // The host-service wrappers: each one's fallback while its entry point is
 // missing, and how often the resolver is asked.
 #include <functional>
+#include <map>
 
 #include "plugin/host_services.h"
 #include "tests/support/fixture.h"
@@ -437,5 +438,46 @@ TEST(HoldsWithoutALock, TheReserveAndItsSparesNoteHoldsAndALostNoteWithholdsOneR
   EXPECT_GE(h.calls().failedAllocations, 35);
   for (HostString s : {a, b, c}) EXPECT_EQ(h.locks(s), 0);
   EXPECT_THAT(h.violations(), IsEmpty()) << "no release of a lock the host never gave";
+  EXPECT_THAT(h.shutdown(), IsEmpty());
+}
+
+// The reserve serves again and again: while every note of a hold fails, each
+// round holds 32 strings at once, all noted (the owned default caption's
+// release still reaches the host), and a 33rd, past the reserve, whose release
+// is withheld in its place; releasing them in an order other than the holds'
+// gives every node back for the next round. No node of the reserve is handed
+// to the heap's free, which gives back only blocks the heap gave.
+TEST(HoldsWithoutALock, EveryNodeOfTheReserveServesAgainAfterItsRelease) {
+  Host h(standin::Library::Probe);
+  h.without("QIXOLockString");
+  h.start();
+  auto lock = P<void (*)(HostString)>(h, "QIXOLockString");
+  auto unlock = P<void (*)(HostString)>(h, "QIXOUnlockString");
+  auto caption = P<HostString (*)()>(h, "PluginDefaultControlCaption");
+  HostString held[32];
+  for (int i = 0; i < 32; ++i) held[i] = h.string(standin::format("held %d", i));
+  HostString past = h.string("past the reserve");
+  interpose::Interposer& heap = h.calls();
+  heap.failAllocations = 100000;
+  heap.failOnlySize = 8;
+  const std::map<void*, size_t> blocks = heap.liveBlocks;
+  const long frees = heap.freeCalls;
+  for (int round = 1; round <= 3; ++round) {
+    for (HostString s : held) lock(s);
+    HostString o = caption();
+    ASSERT_NE(o, nullptr);
+    unlock(o);
+    EXPECT_EQ(h.locks(o), 0) << "round " << round << ": a hold of the 32 was not noted";
+    lock(past);
+    unlock(past);
+    for (int i = 1; i < 32; i += 2) unlock(held[i]);
+    for (int i = 0; i < 32; i += 2) unlock(held[i]);
+    size_t givenBack = 0;
+    for (const auto& b : blocks) givenBack += heap.liveBlocks.count(b.first) ? 0 : 1;
+    ASSERT_EQ(heap.freeCalls - frees, (long)givenBack)
+        << "round " << round << ": a free of a block the heap never gave";
+  }
+  for (HostString s : held) EXPECT_EQ(h.locks(s), 0);
+  EXPECT_THAT(h.violations(), IsEmpty());
   EXPECT_THAT(h.shutdown(), IsEmpty());
 }
