@@ -1,5 +1,8 @@
 // The record of live instances: whether an instance taken before its user's
 // code still lives after it, for what that code may do to it and to others.
+#include <map>
+#include <vector>
+
 #include "tests/support/fixture.h"
 
 namespace {
@@ -55,6 +58,43 @@ TEST_P(LiveRecord, TellsWhetherTheInstanceStillLives) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, LiveRecord, ::testing::ValuesIn(lifeCases),
                          [](const ::testing::TestParamInfo<LifeCase>& i) { return std::string(i.param.name); });
+
+// A window with far more instances than the fixed room, opened twice: each time
+// the record on the heap has room for every instance (an address at least for
+// each), knows every one of them alive, and is given back with the last one.
+TEST(LiveRecordGrowth, HasRoomForEveryInstanceAndIsGivenBackEachTime) {
+  Host h(standin::Library::Probe);
+  auto created = h.probe<void (*)(ControlInstance)>("instanceCreated");
+  auto destroyed = h.probe<void (*)(ControlInstance)>("instanceDestroyed");
+  auto aliveAfter = h.probe<bool (*)(ControlInstance, void (*)(void*), void*)>("aliveAfter");
+  ASSERT_TRUE(created && destroyed && aliveAfter);
+  constexpr int fixedRoom = 64, many = 300;  // the instances the record holds without the heap; many more
+  static char blocks[many][16], other[16];
+  const std::map<void*, size_t> before = h.calls().liveBlocks;
+  auto destroyOther = [](void* destroyed) { reinterpret_cast<void (*)(ControlInstance)>(destroyed)(other); };
+  for (int round = 1; round <= 2; ++round) {
+    for (int i = 0; i < many; ++i) {
+      created(blocks[i]);
+      if (i < fixedRoom) continue;
+      size_t room = 0;
+      for (const auto& block : h.calls().liveBlocks)
+        if (!before.count(block.first)) room += block.second;
+      ASSERT_GE(room, (i + 1) * sizeof(ControlInstance))
+          << "round " << round << ", instance " << i + 1 << ": the record overruns its room";
+    }
+    int unknown = 0;
+    for (int i = 0; i < many; ++i) {
+      created(other);
+      if (!aliveAfter(blocks[i], destroyOther, reinterpret_cast<void*>(destroyed))) ++unknown;
+    }
+    EXPECT_EQ(unknown, 0) << "round " << round << ": instances taken for gone after another's destroy";
+    for (int i = 0; i < many; ++i) destroyed(blocks[i]);
+    std::vector<void*> kept;
+    for (const auto& block : h.calls().liveBlocks)
+      if (!before.count(block.first)) kept.push_back(block.first);
+    EXPECT_THAT(kept, ::testing::IsEmpty()) << "round " << round << ": the record outlives its instances";
+  }
+}
 
 }  // namespace
 
