@@ -204,13 +204,15 @@ const Role pushedLine = {fixedColour(RGB(85, 85, 85)), systemColour(COLOR_HIGHLI
 
 // One ring of the classic bevel on I: the light line on the left and top, the
 // dark one on the right and bottom, and when pushed a line over the left and
-// top. Each path stops one short of the corner it heads for.
+// top. Each path stops one short of the corner it heads for. On an I one
+// pixel wide the dark line starts in its column, not on the frame beside it.
 void drawRing(HDC dc, const RECT& I, bool pushed, const RingColours& ring, const Palette& palette) {
   CreatedObjects<3> pens;
   SelectedObject pen(dc, pens.add(solidPen(colourOf(palette[ring.light]))));
   openPath(dc, {{I.left, I.bottom - 1}, {I.left, I.top}, {I.right, I.top}});
   pen.select(pens.add(solidPen(colourOf(palette[ring.dark]))));
-  openPath(dc, {{I.left + 1, I.bottom - 1}, {I.right - 1, I.bottom - 1}, {I.right - 1, I.top}});
+  openPath(dc,
+           {{std::min(I.left + 1, I.right - 1), I.bottom - 1}, {I.right - 1, I.bottom - 1}, {I.right - 1, I.top}});
   // In high contrast the ring is all one colour already.
   if (pushed && !palette.highContrast()) {
     pen.select(pens.add(solidPen(colourOf(palette[pushedLine]))));

@@ -879,6 +879,50 @@ TEST_F(BevelDrawing, ThinButtonsAreAllFrame) {
     }
 }
 
+// A face one pixel across still takes its ring, and a deep bevel on an odd
+// size rings the middle line too: the rings go on until nothing of the face
+// is left. Each ring stays inside its rectangle, so the frame stays whole
+// (only a pushed ring's dark line runs down to the frame's bottom row, as at
+// any size).
+TEST_F(BevelDrawing, RingsFillSmallAndOddFacesAndLeaveTheFrameWhole) {
+  struct Case {
+    const char* name;
+    int width, height, bevel;
+    bool value;
+    std::string expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"one_pixel_wide", 3, 6, 0, false, rows({"kkk", "khk", "ksk", "ksk", "ksk", "kkk"})},
+      {"one_pixel_wide_on", 3, 6, 0, true, rows({"kkk", "kgk", "kgk", "kgk", "kgk", "kgk"})},
+      {"one_pixel_tall", 6, 3, 0, false, rows({"kkkkkk", "khsshk", "kkkkkk"})},
+      {"one_pixel_tall_on", 6, 3, 0, true, rows({"kkkkkk", "kggggk", "kgkkkk"})},
+      {"three_across_two_rings", 5, 5, 1, false, rows({"kkkkk", "khhhk", "khhsk", "khssk", "kkkkk"})},
+      {"odd_height_deep_bevel", 7, 9, 9, false,
+       rows({
+            "kkkkkkk",
+            "khhhhhk",
+            "khhhhsk",
+            "khhhssk",
+            "khhsssk",
+            "khhsssk",
+            "khhsssk",
+            "khssssk",
+            "kkkkkkk"})},
+  };
+  // clang-format on
+  for (const Case& k : cases) {
+    Control& b = classic(k.width, k.height);
+    host.setInt(b, "Bevel", k.bevel);
+    host.setBool(b, "Value", k.value);
+    host.paint(b);
+    EXPECT_EQ(drawing(b), k.expected) << k.name;
+    EXPECT_EQ(untouchedOutside(b.windowsRect()), "") << k.name;
+    host.destroy(b);
+    host.mainWindow().fill(kBackground);
+  }
+}
+
 TEST_F(BevelDrawing, ThemedMenuArrowsAreSmallTriangles) {
   Control& down = button(60, 22);
   host.setInt(down, "Bevel", 4);
