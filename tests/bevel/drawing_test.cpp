@@ -424,6 +424,23 @@ TEST_F(BevelDrawing, FocusRectangleThreePixelsInsideWhenEnabledAndNotPressed) {
   }
 }
 
+// The focus rectangle needs room three pixels inside the bounds: a button six
+// pixels wide or tall has none and draws no focus rectangle; seven leave one
+// pixel, which it marks.
+TEST_F(BevelDrawing, FocusRectangleOnlyWhereItHasRoom) {
+  for (auto [w, h, drawn] : {std::tuple<int, int, bool>{6, 20, false}, {20, 6, false}, {7, 7, true}}) {
+    Control& b = classic(w, h);
+    host.setBool(b, "AcceptFocus", true);
+    host.focusGained(b);
+    trace().clearTrace();
+    host.paint(b);
+    std::vector<interpose::Call> focus = calls("DrawFocusRect");
+    ASSERT_EQ(focus.size(), drawn ? 1u : 0u) << w << " x " << h;
+    if (drawn) EXPECT_EQ(focus[0].args, (std::vector<long>{L + 3, T + 3, L + w - 3, T + h - 3}));
+    host.destroy(b);
+  }
+}
+
 // --- themed -----------------------------------------------------------------------------
 
 struct ThemedCase {
@@ -591,8 +608,11 @@ TEST_F(BevelDrawing, FontIsCreatedWithExactlyTheButtonsSettings) {
     bool bold, italic, underline;
     long height, weight;
   };
+  // The largest 16-bit size is asked for as it is; anything beyond it stops there.
   for (const Case& k : {Case{0, false, false, false, -12, 400}, Case{14, true, true, false, -14, 700},
-                        Case{9, false, false, true, -9, 400}}) {
+                        Case{9, false, false, true, -9, 400}, Case{32767, false, false, false, -32767, 400},
+                        Case{-32767, false, false, false, 32767, 400}, Case{40000, false, false, false, -32767, 400},
+                        Case{-40000, false, false, false, 32767, 400}}) {
     Control& b = classic();
     b.setField<int32_t>(TextSize, k.size);
     b.setField<uint8_t>(Bold, k.bold);
@@ -923,6 +943,35 @@ TEST_F(BevelDrawing, RingsFillSmallAndOddFacesAndLeaveTheFrameWhole) {
   }
 }
 
+// A redraw clipped to part of a square button whose rings use up the face
+// places the menu arrow where the whole redraw does, over the rings around
+// the face's corner; the clip leaves out the rings further in.
+TEST_F(BevelDrawing, AClippedRedrawPutsTheMenuArrowWhereTheWholeOneDoes) {
+  trace().themeOff = true;
+  const standin::Window& w = host.mainWindow();
+  for (int menu : {1, 2})
+    for (const RECT& clip : {RECT{0, 0, 26, 60}, RECT{0, 0, 60, 26}, RECT{0, 20, 26, 40}}) {
+      Control& whole = button(60, 60);
+      Control& clipped = place("BevelButton", L + 70, T, 60, 60);
+      for (Control* b : {&whole, &clipped}) {
+        host.setInt(*b, "Bevel", 40);
+        host.setInt(*b, "HasMenu", menu);
+      }
+      host.paint(whole);
+      host.paint(clipped, &clip);
+      std::string differences;
+      for (int y = clip.top; y < clip.bottom; ++y)
+        for (int x = clip.left; x < clip.right; ++x)
+          if (w.pixel(L + 70 + x, T + y) != w.pixel(L + x, T + y) && differences.size() < 200)
+            differences += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      EXPECT_EQ(differences, "") << "menu " << menu << ", clip " << clip.left << ", " << clip.top << ", "
+                                 << clip.right << ", " << clip.bottom;
+      host.destroy(whole);
+      host.destroy(clipped);
+      host.mainWindow().fill(kBackground);
+    }
+}
+
 TEST_F(BevelDrawing, ThemedMenuArrowsAreSmallTriangles) {
   Control& down = button(60, 22);
   host.setInt(down, "Bevel", 4);
@@ -1244,6 +1293,7 @@ const Picture schemePictures[] = {
     // highlight face, also where the bevel is negative.
     {"on", 0, true, true, onInTheScheme},
     {"on_with_a_negative_bevel", -2, true, true, onInTheScheme},
+    {"on_with_bevel_minus_one", -1, true, true, onInTheScheme},
     {"disabled", 2, false, false,
      rows({
           "gggggggggggg",
@@ -1310,6 +1360,49 @@ TEST_F(BevelHighContrastMenuAlone, DisabledArrowAgainstTheFace) {
     host.paint(b);
     EXPECT_EQ(pixel(L + 4, T + 4), on ? green : black) << "face, on " << on;
     EXPECT_EQ(pixel(L + 12, T + 8), on ? black : green) << "arrow, on " << on;
+    host.destroy(b);
+    host.mainWindow().fill(kBackground);
+  }
+}
+
+// An enabled button's arrow is in the text colour at rest and in the
+// highlight text colour on the highlight face of a button that is on.
+TEST_F(BevelHighContrastMenuAlone, EnabledArrowAgainstTheFace) {
+  ScopedScheme scheme(standin::highContrastBlack());
+  trace().forceHighContrast = trace().highContrast = true;
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), cyan = RGB(26, 235, 255);
+  for (bool on : {false, true}) {
+    Control& b = classic(20, 14);
+    host.setInt(b, "HasMenu", 1);
+    host.setBool(b, "Value", on);
+    host.paint(b);
+    EXPECT_EQ(pixel(L + 4, T + 4), on ? cyan : black) << "face, on " << on;
+    EXPECT_EQ(pixel(L + 12, T + 8), on ? black : white) << "arrow, on " << on;
+    host.destroy(b);
+    host.mainWindow().fill(kBackground);
+  }
+}
+
+// A disabled button's caption stands out from its face the same way: grey
+// text on the face, or the face colour on the grey-text face of one that is on.
+TEST_F(BevelHighContrastMenuAlone, DisabledCaptionAgainstTheFace) {
+  ScopedScheme scheme(standin::highContrastBlack());
+  trace().forceHighContrast = trace().highContrast = true;
+  const COLORREF black = RGB(0, 0, 0), green = RGB(63, 242, 63);
+  for (bool on : {false, true}) {
+    Control& b = classic(40, 20, false);
+    setCaption(b, "WW");
+    host.setBool(b, "Value", on);
+    host.paint(b);
+    const COLORREF face = on ? green : black, text = on ? black : green;
+    int faces = 0, texts = 0;
+    for (int y = T + 1; y < T + 19; ++y)
+      for (int x = L + 1; x < L + 39; ++x) {
+        faces += pixel(x, y) == face;
+        texts += pixel(x, y) == text;
+      }
+    EXPECT_GT(texts, 10) << "caption pixels, on " << on;
+    EXPECT_EQ(faces + texts, 38 * 18) << "nothing but face and caption, on " << on;
     host.destroy(b);
     host.mainWindow().fill(kBackground);
   }
