@@ -1344,40 +1344,28 @@ TEST_P(BevelHighContrastAlone, EachStateInTheSchemesColours) {
 INSTANTIATE_TEST_SUITE_P(States, BevelHighContrastAlone, ::testing::ValuesIn(schemePictures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// In High Contrast Black a disabled button's menu arrow stands out from its
-// face: grey text on the face, or the face colour on the grey-text face of a
-// button that is on.
+// In High Contrast Black a menu arrow stands out from its face, at rest and
+// on: an enabled one in the text colour, or in the highlight text colour on
+// the highlight face of a button that is on; a disabled one in grey text on
+// the face, or in the face colour on the grey-text face of a button that is on.
 class BevelHighContrastMenuAlone : public BevelDrawing {};
 
-TEST_F(BevelHighContrastMenuAlone, DisabledArrowAgainstTheFace) {
+TEST_F(BevelHighContrastMenuAlone, ArrowsAgainstTheFace) {
   ScopedScheme scheme(standin::highContrastBlack());
   trace().forceHighContrast = trace().highContrast = true;
-  const COLORREF black = RGB(0, 0, 0), green = RGB(63, 242, 63);
-  for (bool on : {false, true}) {
-    Control& b = classic(20, 14, false);
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), green = RGB(63, 242, 63), cyan = RGB(26, 235, 255);
+  struct Case {
+    bool enabled, on;
+    COLORREF face, arrow;
+  };
+  for (const Case& c : {Case{true, false, black, white}, Case{true, true, cyan, black},
+                        Case{false, false, black, green}, Case{false, true, green, black}}) {
+    Control& b = classic(20, 14, c.enabled);
     host.setInt(b, "HasMenu", 1);
-    host.setBool(b, "Value", on);
+    host.setBool(b, "Value", c.on);
     host.paint(b);
-    EXPECT_EQ(pixel(L + 4, T + 4), on ? green : black) << "face, on " << on;
-    EXPECT_EQ(pixel(L + 12, T + 8), on ? black : green) << "arrow, on " << on;
-    host.destroy(b);
-    host.mainWindow().fill(kBackground);
-  }
-}
-
-// An enabled button's arrow is in the text colour at rest and in the
-// highlight text colour on the highlight face of a button that is on.
-TEST_F(BevelHighContrastMenuAlone, EnabledArrowAgainstTheFace) {
-  ScopedScheme scheme(standin::highContrastBlack());
-  trace().forceHighContrast = trace().highContrast = true;
-  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), cyan = RGB(26, 235, 255);
-  for (bool on : {false, true}) {
-    Control& b = classic(20, 14);
-    host.setInt(b, "HasMenu", 1);
-    host.setBool(b, "Value", on);
-    host.paint(b);
-    EXPECT_EQ(pixel(L + 4, T + 4), on ? cyan : black) << "face, on " << on;
-    EXPECT_EQ(pixel(L + 12, T + 8), on ? black : white) << "arrow, on " << on;
+    EXPECT_EQ(pixel(L + 4, T + 4), c.face) << "face, enabled " << c.enabled << ", on " << c.on;
+    EXPECT_EQ(pixel(L + 12, T + 8), c.arrow) << "arrow, enabled " << c.enabled << ", on " << c.on;
     host.destroy(b);
     host.mainWindow().fill(kBackground);
   }
