@@ -18,6 +18,18 @@ class BevelDrawing : public BevelTest {
     return button(width, height, {.enabled = enabled});
   }
   std::vector<interpose::Call> calls(const char* name) { return trace().calls(name); }
+  // The first pixels, within `clip` (device coordinates) and bounds of
+  // `width` x `height`, where the button at (L + dx, T) differs from the one at
+  // (L, T): a clipped redraw against the whole one. Empty when there are none.
+  std::string differencesInClip(const RECT& clip, int dx, LONG width, LONG height) {
+    const standin::Window& w = host.mainWindow();
+    std::string out;
+    for (LONG y = std::max(0L, clip.top); y < std::min(height, clip.bottom); ++y)
+      for (LONG x = std::max(0L, clip.left); x < std::min(width, clip.right); ++x)
+        if (w.pixel(L + dx + x, T + y) != w.pixel(L + x, T + y) && out.size() < 200)
+          out += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return out;
+  }
   // The rectangle of a DrawTextW call: left, top, right, bottom.
   static std::vector<long> rectOf(const interpose::Call& c, size_t first) {
     return std::vector<long>(c.args.begin() + first, c.args.begin() + first + 4);
@@ -336,7 +348,6 @@ const ClipCase clipCases[] = {
 
 TEST_F(BevelDrawing, RingsOutsideTheClipBoxAreNotDrawn) {
   trace().themeOff = true;
-  const standin::Window& w = host.mainWindow();
   for (bool pushed : {false, true})
     for (const ClipCase& c : clipCases) {
       SCOPED_TRACE(std::string(c.name) + (pushed ? ", pushed" : ""));
@@ -350,12 +361,7 @@ TEST_F(BevelDrawing, RingsOutsideTheClipBoxAreNotDrawn) {
       trace().clearTrace();
       host.paint(clipped, &c.clip);
       EXPECT_EQ(calls("CreatePen").size(), (pushed ? 3 : 2) * (pushed ? c.pushedRings : c.rings));
-      std::string differences;
-      for (int y = std::max(0L, c.clip.top); y < std::min(80L, c.clip.bottom); ++y)
-        for (int x = std::max(0L, c.clip.left); x < std::min(100L, c.clip.right); ++x)
-          if (w.pixel(L + 110 + x, T + y) != w.pixel(L + x, T + y) && differences.size() < 200)
-            differences += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-      EXPECT_EQ(differences, "") << "pixels of the clipped redraw unlike the whole one's";
+      EXPECT_EQ(differencesInClip(c.clip, 110, 100, 80), "") << "pixels of the clipped redraw unlike the whole one's";
       host.destroy(whole);
       host.destroy(clipped);
     }
@@ -948,7 +954,6 @@ TEST_F(BevelDrawing, RingsFillSmallAndOddFacesAndLeaveTheFrameWhole) {
 // the face's corner; the clip leaves out the rings further in.
 TEST_F(BevelDrawing, AClippedRedrawPutsTheMenuArrowWhereTheWholeOneDoes) {
   trace().themeOff = true;
-  const standin::Window& w = host.mainWindow();
   for (int menu : {1, 2})
     for (const RECT& clip : {RECT{0, 0, 26, 60}, RECT{0, 0, 60, 26}, RECT{0, 20, 26, 40}}) {
       Control& whole = button(60, 60);
@@ -959,13 +964,8 @@ TEST_F(BevelDrawing, AClippedRedrawPutsTheMenuArrowWhereTheWholeOneDoes) {
       }
       host.paint(whole);
       host.paint(clipped, &clip);
-      std::string differences;
-      for (int y = clip.top; y < clip.bottom; ++y)
-        for (int x = clip.left; x < clip.right; ++x)
-          if (w.pixel(L + 70 + x, T + y) != w.pixel(L + x, T + y) && differences.size() < 200)
-            differences += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-      EXPECT_EQ(differences, "") << "menu " << menu << ", clip " << clip.left << ", " << clip.top << ", "
-                                 << clip.right << ", " << clip.bottom;
+      EXPECT_EQ(differencesInClip(clip, 70, 60, 60), "") << "menu " << menu << ", clip " << clip.left << ", "
+                                                         << clip.top << ", " << clip.right << ", " << clip.bottom;
       host.destroy(whole);
       host.destroy(clipped);
       host.mainWindow().fill(kBackground);
