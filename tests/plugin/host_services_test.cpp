@@ -402,18 +402,29 @@ TEST(HoldsWithoutALock, NotesThatAllFailLeaveNoGraphicsContextHeld) {
   EXPECT_THAT(h.violations(), IsEmpty()) << "every press gives its own graphics context back";
 }
 
+// The reserve of hold notes, on a host without the string lock entry point:
+// the plugin's lock, unlock and owned default caption.
+class HoldReserve : public ::testing::Test {
+ protected:
+  HoldReserve() {
+    h.without("QIXOLockString");
+    h.start();
+    lock = P<void (*)(HostString)>(h, "QIXOLockString");
+    unlock = P<void (*)(HostString)>(h, "QIXOUnlockString");
+    caption = P<HostString (*)()>(h, "PluginDefaultControlCaption");
+  }
+  Host h{standin::Library::Probe};
+  void (*lock)(HostString) = nullptr;
+  void (*unlock)(HostString) = nullptr;
+  HostString (*caption)() = nullptr;
+};
+
 // Without the string lock entry point and with every note of a hold failing,
 // the holds are noted in the reserve, then in its nodes given back, and the
 // one hold past the reserve costs one release and no more: after each, the
 // owned default caption's release still reaches the host, and every hold is
 // given up without a call.
-TEST(HoldsWithoutALock, TheReserveAndItsSparesNoteHoldsAndALostNoteWithholdsOneRelease) {
-  Host h(standin::Library::Probe);
-  h.without("QIXOLockString");
-  h.start();
-  auto lock = P<void (*)(HostString)>(h, "QIXOLockString");
-  auto unlock = P<void (*)(HostString)>(h, "QIXOUnlockString");
-  auto caption = P<HostString (*)()>(h, "PluginDefaultControlCaption");
+TEST_F(HoldReserve, TheReserveAndItsSparesNoteHoldsAndALostNoteWithholdsOneRelease) {
   auto ownedReachesTheHost = [&](const char* after) {
     HostString o = caption();
     ASSERT_NE(o, nullptr);
@@ -447,13 +458,7 @@ TEST(HoldsWithoutALock, TheReserveAndItsSparesNoteHoldsAndALostNoteWithholdsOneR
 // is withheld in its place; releasing them in an order other than the holds'
 // gives every node back for the next round. No node of the reserve is handed
 // to the heap's free, which gives back only blocks the heap gave.
-TEST(HoldsWithoutALock, EveryNodeOfTheReserveServesAgainAfterItsRelease) {
-  Host h(standin::Library::Probe);
-  h.without("QIXOLockString");
-  h.start();
-  auto lock = P<void (*)(HostString)>(h, "QIXOLockString");
-  auto unlock = P<void (*)(HostString)>(h, "QIXOUnlockString");
-  auto caption = P<HostString (*)()>(h, "PluginDefaultControlCaption");
+TEST_F(HoldReserve, EveryNodeOfTheReserveServesAgainAfterItsRelease) {
   HostString held[32];
   for (int i = 0; i < 32; ++i) held[i] = h.string(standin::format("held %d", i));
   HostString past = h.string("past the reserve");
